@@ -1,0 +1,82 @@
+#pragma once
+// Base of every scene component: lifecycle hooks called by the scene's frame loop, and routines.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Life.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Scene;
+class Collider;
+
+class Component {
+public:
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+
+    GameObject& GetGameObject() const { return *_object; }
+    Transform& GetTransform() const;
+    Scene& GetScene() const;
+
+    bool Enabled() const { return _enabled; }
+    void SetEnabled(bool enabled);
+    /// Enabled, and its object active in the hierarchy, and not destroyed.
+    bool IsActiveAndEnabled() const;
+    const LifePtr& GetLife() const { return _life; }
+    bool IsAlive() const { return _life->alive; }
+
+    template <class T>
+    T* GetComponent() const;
+
+    /// Starts a routine on this component; its first step runs at once. A routine ends when it
+    /// returns, when stopped, when this component is destroyed or its object is deactivated.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle& handle) { handle.Stop(); }
+    void StopAllRoutines();
+
+    // Lifecycle hooks.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void FixedUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+
+    /// A readable name of the component's type, for error reports.
+    virtual std::string TypeName() const;
+
+private:
+    friend class GameObject;
+    friend class Scene;
+
+    GameObject* _object = nullptr;
+    LifePtr _life = std::make_shared<Life>();
+    bool _enabled = true;
+    bool _awoken = false;
+    bool _started = false;
+    bool _enabledCalled = false;  // OnEnable ran without a matching OnDisable
+    std::vector<std::weak_ptr<detail::RoutineState>> _routines;
+};
+
+}  // namespace engine
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+template <class T>
+T* Component::GetComponent() const {
+    return _object->GetComponent<T>();
+}
+}  // namespace engine

@@ -1,0 +1,137 @@
+#pragma once
+// The scene: owns every game object, runs the frame loop in its fixed order, and holds the
+// per-scene services (time, random numbers, tweens, routines, systems, error log).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Life.h"
+#include "engine/core/Pointer.h"
+#include "engine/core/Random.h"
+#include "engine/core/Report.h"
+#include "engine/core/Routine.h"
+#include "engine/core/SceneSystem.h"
+#include "engine/core/Template.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+class TweenManager;
+
+class Scene {
+public:
+    /// Fixed steps run per frame at most; time beyond that is dropped (no spiral of death).
+    static constexpr int MaxFixedStepsPerFrame = 8;
+
+    explicit Scene(std::uint64_t seed = 1);
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    ~Scene();
+
+    GameObject& CreateObject(std::string name = "GameObject", Transform* parent = nullptr);
+    GameObject& Instantiate(const Template& t, Transform* parent = nullptr) {
+        return t.Instantiate(*this, parent);
+    }
+    /// Destroys the object and its children at the end of this frame, or after `delay` scaled
+    /// seconds. Destroying twice is harmless.
+    void Destroy(GameObject& object, float delay = 0);
+
+    template <class T>
+    T* FindFirstObjectOfType() const {
+        for (auto& o : _objects) {
+            if (!o->ActiveInHierarchy()) continue;
+            if (auto* t = o->GetComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<GameObject>>& Objects() const { return _objects; }
+
+    template <class T, class... A>
+    T& AddSystem(A&&... args) {
+        auto s = std::make_unique<T>(std::forward<A>(args)...);
+        T& ref = *s;
+        _systems.push_back(std::move(s));
+        return ref;
+    }
+    template <class T>
+    T* GetSystem() const {
+        for (auto& s : _systems)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    T& GetOrAddSystem() {
+        if (auto* t = GetSystem<T>()) return *t;
+        return AddSystem<T>(*this);
+    }
+
+    Time& GetTime() { return _time; }
+    const Time& GetTime() const { return _time; }
+    Random& GetRandom() { return _random; }
+    TweenManager& Tweens() { return *_tweens; }
+    ErrorLog& Errors() { return _errors; }
+
+    /// Size of the screen (drawable) in pixels; the platform keeps it current.
+    glm::vec2 ScreenSize() const { return _screenSize; }
+    void SetScreenSize(glm::vec2 size) { _screenSize = size; }
+
+    /// Queues a pointer event for the next frame's input step.
+    void PushPointer(const PointerEvent& event) { _pointerQueue.push_back(event); }
+
+    /// Runs one frame of `realDelta` real seconds (scaled by the global time scale).
+    void Frame(float realDelta);
+
+    /// Runs `f`, reporting an exception instead of letting it escape. Returns false on failure.
+    template <class F>
+    bool Guard(const char* where, F&& f) {
+        try {
+            f();
+            return true;
+        } catch (...) {
+            _errors.Report(where, std::current_exception());
+            return false;
+        }
+    }
+
+    // --- used by GameObject, Component and Template ---
+    void BeginBuild() { ++_buildDepth; }
+    void EndBuild();
+    void RegisterComponent(Component& c);
+    void NotifyEnabled(Component& c);
+    void NotifyDisabled(Component& c);
+    RoutineHandle StartRoutine(Component& owner, Routine routine);
+
+private:
+    void FixedStepOnce();
+    void TickRoutines(bool fixedPhase);
+    bool StepRoutine(Routine::Handle h, bool fixedPhase);
+    void FlushDestroyed();
+    void DestroyNow(std::vector<GameObject*>& objects);
+    void CollectPostOrder(GameObject& o, std::vector<GameObject*>& out);
+
+    std::vector<std::unique_ptr<SceneSystem>> _systems;
+    Time _time;
+    Random _random;
+    ErrorLog _errors;
+    std::unique_ptr<TweenManager> _tweens;
+    std::vector<std::unique_ptr<GameObject>> _objects;
+    std::vector<Component*> _components;
+    std::vector<Component*> _pendingAwake;
+    std::vector<std::shared_ptr<detail::RoutineState>> _routines;
+    std::vector<GameObject*> _destroyQueue;
+    struct DelayedDestroy {
+        ObjectRef<GameObject> target;
+        double at;
+    };
+    std::vector<DelayedDestroy> _delayedDestroys;
+    std::vector<PointerEvent> _pointerQueue;
+    glm::vec2 _screenSize{720, 1280};
+    double _fixedAccumulator = 0;
+    int _buildDepth = 0;
+    bool _tearingDown = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#include "engine/platform/headless/HeadlessPlatform.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace engine {
+
+HeadlessPlatform::HeadlessPlatform(Scene& scene, float frameTime) : _scene(scene) {
+    SetFrameTime(frameTime);
+}
+
+void HeadlessPlatform::SetFrameTime(float seconds) {
+    if (!(seconds > 0.0f) || seconds > 1.0f)
+        throw std::out_of_range("headless frame time must be in (0, 1] seconds");
+    _frameTime = seconds;
+}
+
+void HeadlessPlatform::Step(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        _scene.Frame(_frameTime);
+        ++_frames;
+    }
+}
+
+void HeadlessPlatform::RunSeconds(float seconds) {
+    const int frames = std::max(1, static_cast<int>(std::lround(seconds / _frameTime)));
+    Step(frames);
+}
+
+void HeadlessPlatform::PointerDown(glm::vec2 position) {
+    _pointer = position;
+    _down = true;
+    _scene.PushPointer({PointerEvent::Type::Down, position, {0, 0}, 0});
+}
+
+void HeadlessPlatform::PointerMove(glm::vec2 position) {
+    const glm::vec2 delta = position - _pointer;
+    _pointer = position;
+    _scene.PushPointer({PointerEvent::Type::Move, position, delta, 0});
+}
+
+void HeadlessPlatform::PointerUp() {
+    _down = false;
+    _scene.PushPointer({PointerEvent::Type::Up, _pointer, {0, 0}, 0});
+}
+
+void HeadlessPlatform::Tap(glm::vec2 position) {
+    PointerDown(position);
+    PointerUp();
+}
+
+void HeadlessPlatform::Drag(glm::vec2 delta) { PointerMove(_pointer + delta); }
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#pragma once
+// Runs a scene without a window: a virtual clock with a fixed real frame time (1/60 s by default),
+// injected pointer input, and no sound device. The same seed and input give the same run.
+
+#include <cstdint>
+
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+class HeadlessPlatform {
+public:
+    explicit HeadlessPlatform(Scene& scene, float frameTime = 1.0f / 60.0f);
+
+    float FrameTime() const { return _frameTime; }
+    void SetFrameTime(float seconds);
+
+    /// Runs one frame, or `frames` frames.
+    void Step(int frames = 1);
+    /// Runs as many frames as `seconds` of real time take (at least one).
+    void RunSeconds(float seconds);
+    /// Runs frames until `done()` is true or `maxFrames` have run; returns whether it became true.
+    template <class F>
+    bool RunUntil(F&& done, int maxFrames = 100000) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (done()) return true;
+            Step();
+        }
+        return done();
+    }
+    std::uint64_t Frames() const { return _frames; }
+
+    // Injected pointer input, delivered at the next frame's input step. Pixels, y down.
+    void PointerDown(glm::vec2 position);
+    void PointerMove(glm::vec2 position);
+    void PointerUp();
+    /// Down, then up at the same place.
+    void Tap(glm::vec2 position);
+    /// Moves the held pointer by `delta` pixels.
+    void Drag(glm::vec2 delta);
+    glm::vec2 PointerPosition() const { return _pointer; }
+
+private:
+    Scene& _scene;
+    float _frameTime;
+    std::uint64_t _frames = 0;
+    glm::vec2 _pointer{0, 0};
+    bool _down = false;
+};
+
+}  // namespace engine
