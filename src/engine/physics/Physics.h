@@ -1,0 +1,28 @@
+#pragma once
+// Scene-wide physics queries and settings.
+
+#include <cstdint>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Scene;
+
+/// A set of layers (bit i = layer i).
+using LayerMask = std::uint32_t;
+constexpr LayerMask AllLayers = 0xFFFFFFFFu;
+constexpr LayerMask LayerBit(int layer) { return 1u << layer; }
+
+namespace physics {
+
+/// True when any collider on a layer of `mask` overlaps the sphere. Triggers count unless
+/// includeTriggers is false.
+bool CheckSphere(Scene& scene, const vec3& center, float radius, LayerMask mask = AllLayers,
+                 bool includeTriggers = true);
+/// Sets which layers collide with which (default: every layer with every layer).
+void SetLayerCollision(Scene& scene, int layerA, int layerB, bool collide);
+void SetGravity(Scene& scene, const vec3& gravity);  // default (0, -9.81, 0)
+
+}  // namespace physics
+}  // namespace engine
