@@ -6,8 +6,12 @@
 
 namespace engine {
 
-Transform& Component::GetTransform() const { return _object->GetTransform(); }
-Scene& Component::GetScene() const { return _object->GetScene(); }
+Transform& Component::GetTransform() const {
+    return _object->GetTransform();
+}
+Scene& Component::GetScene() const {
+    return _object->GetScene();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
@@ -34,6 +38,8 @@ void Component::StopAllRoutines() {
     }
 }
 
-std::string Component::TypeName() const { return typeid(*this).name(); }
+std::string Component::TypeName() const {
+    return typeid(*this).name();
+}
 
 }  // namespace engine

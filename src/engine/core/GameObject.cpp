@@ -1,16 +1,18 @@
 #include "engine/core/GameObject.h"
 
+#include <stdexcept>
+
 #include "engine/core/Component.h"
 #include "engine/core/Scene.h"
-
-#include <stdexcept>
 
 namespace engine {
 
 GameObject::GameObject(Scene& scene, std::string name)
     : _scene(&scene), _name(std::move(name)), _transform(*this) {}
 
-GameObject::~GameObject() { _components.clear(); }
+GameObject::~GameObject() {
+    _components.clear();
+}
 
 void GameObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) throw std::out_of_range("layer must be 0 to 31");

@@ -44,8 +44,12 @@ quat LookRotation(const vec3& forward, const vec3& up) {
     return glm::normalize(glm::quat_cast(m));
 }
 
-float Lerp(float a, float b, float t) { return a + (b - a) * t; }
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+float Clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
 vec3 MoveTowards(const vec3& from, const vec3& to, float maxDistance) {
     const vec3 d = to - from;

@@ -4,7 +4,9 @@
 
 namespace engine {
 
-void Random::Seed(std::uint64_t seed) { _state = seed; }
+void Random::Seed(std::uint64_t seed) {
+    _state = seed;
+}
 
 std::uint64_t Random::NextU64() {
     // splitmix64: small, fast and the same on every platform.
@@ -19,7 +21,9 @@ float Random::Value() {
     return static_cast<float>(NextU64() >> 40) / static_cast<float>(top);
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * Value();
+}
 
 int Random::Range(int min, int max) {
     if (max <= min) return min;
@@ -44,12 +48,18 @@ glm::vec4 HsvToRgb(float h, float s, float v) {
     const float q = v * (1 - s * f);
     const float t = v * (1 - s * (1 - f));
     switch (sector) {
-        case 0: return {v, t, p, 1};
-        case 1: return {q, v, p, 1};
-        case 2: return {p, v, t, 1};
-        case 3: return {p, q, v, 1};
-        case 4: return {t, p, v, 1};
-        default: return {v, p, q, 1};
+        case 0:
+            return {v, t, p, 1};
+        case 1:
+            return {q, v, p, 1};
+        case 2:
+            return {p, v, t, 1};
+        case 3:
+            return {p, q, v, 1};
+        case 4:
+            return {t, p, v, 1};
+        default:
+            return {v, p, q, 1};
     }
 }
 

@@ -9,11 +9,20 @@ void SetWait(Routine::promise_type& p, Routine::WaitKind kind, double amount) {
     p.wait = kind;
     const Time& t = p.scene->GetTime();
     switch (kind) {
-        case Routine::WaitKind::Scaled: p.until = t.TimeSinceStart() + amount; break;
-        case Routine::WaitKind::Realtime: p.until = t.RealtimeSinceStart() + amount; break;
-        case Routine::WaitKind::NextFrame: p.after = t.FrameCount(); break;
-        case Routine::WaitKind::FixedStep: p.after = t.FixedStepCount(); break;
-        default: break;
+        case Routine::WaitKind::Scaled:
+            p.until = t.TimeSinceStart() + amount;
+            break;
+        case Routine::WaitKind::Realtime:
+            p.until = t.RealtimeSinceStart() + amount;
+            break;
+        case Routine::WaitKind::NextFrame:
+            p.after = t.FrameCount();
+            break;
+        case Routine::WaitKind::FixedStep:
+            p.after = t.FixedStepCount();
+            break;
+        default:
+            break;
     }
 }
 }  // namespace detail

@@ -2,8 +2,8 @@
 // Timed routines as C++20 coroutines. A routine returns `Routine` and waits with
 //   co_await Wait(s)          scaled seconds          co_await WaitRealtime(s)  real seconds
 //   co_await NextFrame()      the next frame          co_await WaitFixedStep()  the next fixed step
-//   co_await WaitUntil(pred)  until pred() is true    co_await tween            its completion or kill
-//   co_await Other()          runs another routine to its end (its first step at once)
+//   co_await WaitUntil(pred)  until pred() is true    co_await tween            its completion or
+//   kill co_await Other()          runs another routine to its end (its first step at once)
 // Wait objects hold no state of their own, so one can be made once and awaited again and again.
 
 #include <cstdint>
@@ -157,10 +157,18 @@ struct WaitForCondition {
     void await_resume() const noexcept {}
 };
 
-inline WaitForSeconds Wait(float seconds) { return {seconds}; }
-inline WaitForSecondsRealtime WaitRealtime(float seconds) { return {seconds}; }
-inline WaitForNextFrame NextFrame() { return {}; }
-inline WaitForFixedStep WaitFixedStep() { return {}; }
+inline WaitForSeconds Wait(float seconds) {
+    return {seconds};
+}
+inline WaitForSecondsRealtime WaitRealtime(float seconds) {
+    return {seconds};
+}
+inline WaitForNextFrame NextFrame() {
+    return {};
+}
+inline WaitForFixedStep WaitFixedStep() {
+    return {};
+}
 inline WaitForCondition WaitUntil(std::function<bool()> condition) {
     return {std::move(condition)};
 }

@@ -145,11 +145,17 @@ bool Scene::StepRoutine(Routine::Handle h, bool fixedPhase) {
             case K::Realtime:
                 ready = !fixedPhase && _time.RealtimeSinceStart() + TimeEpsilon >= p.until;
                 break;
-            case K::FixedStep: ready = fixedPhase && _time.FixedStepCount() > p.after; break;
-            case K::Until: ready = !fixedPhase && p.condition(); break;
+            case K::FixedStep:
+                ready = fixedPhase && _time.FixedStepCount() > p.after;
+                break;
+            case K::Until:
+                ready = !fixedPhase && p.condition();
+                break;
             case K::NextFrame:
             case K::None:
-            default: ready = !fixedPhase && _time.FrameCount() > p.after; break;
+            default:
+                ready = !fixedPhase && _time.FrameCount() > p.after;
+                break;
         }
         if (!ready) return false;
         p.wait = K::None;
@@ -182,9 +188,9 @@ void Scene::TickRoutines(bool fixedPhase) {
                            s->handle.promise().error);
         if (finished || s->stopped) s->Destroy();
     }
-    _routines.erase(std::remove_if(_routines.begin(), _routines.end(),
-                                   [](auto& s) { return s->done; }),
-                    _routines.end());
+    _routines.erase(
+        std::remove_if(_routines.begin(), _routines.end(), [](auto& s) { return s->done; }),
+        _routines.end());
 }
 
 void Scene::FixedStepOnce() {
@@ -323,9 +329,9 @@ void Scene::DestroyNow(std::vector<GameObject*>& all) {
     _pendingAwake.erase(std::remove_if(_pendingAwake.begin(), _pendingAwake.end(), dying),
                         _pendingAwake.end());
     // A transform unlinks itself from parent and children when freed, so any order is safe.
-    _objects.erase(std::remove_if(_objects.begin(), _objects.end(),
-                                  [](const auto& o) { return o->_dying; }),
-                   _objects.end());
+    _objects.erase(
+        std::remove_if(_objects.begin(), _objects.end(), [](const auto& o) { return o->_dying; }),
+        _objects.end());
 }
 
 }  // namespace engine

@@ -8,7 +8,9 @@ namespace {
 float g_timeScale = 1.0f;
 }
 
-float Time::TimeScale() { return g_timeScale; }
+float Time::TimeScale() {
+    return g_timeScale;
+}
 
 void Time::SetTimeScale(float scale) {
     if (!(scale >= 0.0f)) throw std::out_of_range("time scale must be zero or more");

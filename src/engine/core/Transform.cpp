@@ -33,9 +33,13 @@ const glm::mat4& Transform::LocalToWorldMatrix() const {
     return _world;
 }
 
-glm::mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+glm::mat4 Transform::WorldToLocalMatrix() const {
+    return glm::inverse(LocalToWorldMatrix());
+}
 
-vec3 Transform::Position() const { return vec3(LocalToWorldMatrix()[3]); }
+vec3 Transform::Position() const {
+    return vec3(LocalToWorldMatrix()[3]);
+}
 
 void Transform::SetPosition(const vec3& p) {
     SetLocalPosition(_parent ? vec3(_parent->WorldToLocalMatrix() * vec4(p, 1)) : p);

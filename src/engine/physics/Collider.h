@@ -1,6 +1,7 @@
 #pragma once
 // Colliders: box, sphere and capsule shapes, solid or trigger. A trigger tells the components of
-// its own object (and of the object that entered) when another collider starts or stops touching it.
+// its own object (and of the object that entered) when another collider starts or stops touching
+// it.
 
 #include <memory>
 

@@ -12,7 +12,9 @@ class Scene;
 /// A set of layers (bit i = layer i).
 using LayerMask = std::uint32_t;
 constexpr LayerMask AllLayers = 0xFFFFFFFFu;
-constexpr LayerMask LayerBit(int layer) { return 1u << layer; }
+constexpr LayerMask LayerBit(int layer) {
+    return 1u << layer;
+}
 
 namespace physics {
 

@@ -64,11 +64,10 @@ void TweenManager::Advance(float scaledDelta, float realDelta) {
         if (!_scene.Guard("tween callback", [&] { tw->Goto(tw->Elapsed() + dt); }))
             tw->killed = true;
     }
-    _tweens.erase(std::remove_if(_tweens.begin(), _tweens.end(),
-                                 [](const auto& t) {
-                                     return t->killed || t->completed || t->inSequence;
-                                 }),
-                  _tweens.end());
+    _tweens.erase(
+        std::remove_if(_tweens.begin(), _tweens.end(),
+                       [](const auto& t) { return t->killed || t->completed || t->inSequence; }),
+        _tweens.end());
 }
 
 void TweenManager::KillAll() {
@@ -79,13 +78,21 @@ void TweenManager::KillAll() {
 
 namespace {
 
-float Mix(float a, float b, float e) { return a + (b - a) * e; }
-vec3 Mix(const vec3& a, const vec3& b, float e) { return a + (b - a) * e; }
-vec4 Mix(const vec4& a, const vec4& b, float e) { return a + (b - a) * e; }
+float Mix(float a, float b, float e) {
+    return a + (b - a) * e;
+}
+vec3 Mix(const vec3& a, const vec3& b, float e) {
+    return a + (b - a) * e;
+}
+vec4 Mix(const vec4& a, const vec4& b, float e) {
+    return a + (b - a) * e;
+}
 int Mix(int a, int b, float e) {
     return static_cast<int>(std::lround(static_cast<double>(a) + (static_cast<double>(b) - a) * e));
 }
-quat Mix(const quat& a, const quat& b, float e) { return glm::slerp(a, b, e); }
+quat Mix(const quat& a, const quat& b, float e) {
+    return glm::slerp(a, b, e);
+}
 
 template <class T>
 class ValueTween : public TweenBase {
@@ -139,7 +146,8 @@ public:
     SequenceTween() { ease = Ease::Linear; }
 
     void Extend(float end) {
-        if (!std::isfinite(end)) throw std::invalid_argument("an endless tween cannot join a sequence");
+        if (!std::isfinite(end))
+            throw std::invalid_argument("an endless tween cannot join a sequence");
         duration = std::max(duration, end);
     }
     void Reset() override {
@@ -173,7 +181,9 @@ private:
     float _last = -1;
 };
 
-Scene& SceneOf(Transform& t) { return t.GetGameObject().GetScene(); }
+Scene& SceneOf(Transform& t) {
+    return t.GetGameObject().GetScene();
+}
 
 template <class T>
 TweenHandle AddValue(Scene& scene, std::function<T()> get, std::function<void(T)> set, T to,
@@ -234,7 +244,8 @@ TweenHandle& TweenHandle::SetEase(Ease ease) {
     return *this;
 }
 TweenHandle& TweenHandle::SetLoops(int loops, LoopType type) {
-    if (loops == 0 || loops < -1) throw std::out_of_range("loops must be -1 (endless) or at least 1");
+    if (loops == 0 || loops < -1)
+        throw std::out_of_range("loops must be -1 (endless) or at least 1");
     if (auto t = _t.lock()) {
         t->loops = loops;
         t->loopType = type;
@@ -317,8 +328,8 @@ TweenHandle Move(Transform& t, const vec3& to, float duration) {
 TweenHandle LocalMove(Transform& t, const vec3& to, float duration) {
     Transform* tr = &t;
     return AddValue<vec3>(
-        SceneOf(t), [tr] { return tr->LocalPosition(); },
-        [tr](vec3 p) { tr->SetLocalPosition(p); }, to, duration, t.GetGameObject().GetLife());
+        SceneOf(t), [tr] { return tr->LocalPosition(); }, [tr](vec3 p) { tr->SetLocalPosition(p); },
+        to, duration, t.GetGameObject().GetLife());
 }
 TweenHandle LocalMoveZ(Transform& t, float z, float duration) {
     Transform* tr = &t;
@@ -340,16 +351,18 @@ TweenHandle Rotate(Transform& t, const quat& to, float duration) {
 TweenHandle LocalRotate(Transform& t, const quat& to, float duration) {
     Transform* tr = &t;
     return AddValue<quat>(
-        SceneOf(t), [tr] { return tr->LocalRotation(); },
-        [tr](quat q) { tr->SetLocalRotation(q); }, to, duration, t.GetGameObject().GetLife());
+        SceneOf(t), [tr] { return tr->LocalRotation(); }, [tr](quat q) { tr->SetLocalRotation(q); },
+        to, duration, t.GetGameObject().GetLife());
 }
 TweenHandle Scale(Transform& t, const vec3& to, float duration) {
     Transform* tr = &t;
     return AddValue<vec3>(
-        SceneOf(t), [tr] { return tr->LocalScale(); }, [tr](vec3 s) { tr->SetLocalScale(s); },
-        to, duration, t.GetGameObject().GetLife());
+        SceneOf(t), [tr] { return tr->LocalScale(); }, [tr](vec3 s) { tr->SetLocalScale(s); }, to,
+        duration, t.GetGameObject().GetLife());
 }
-TweenHandle Scale(Transform& t, float to, float duration) { return Scale(t, vec3(to), duration); }
+TweenHandle Scale(Transform& t, float to, float duration) {
+    return Scale(t, vec3(to), duration);
+}
 TweenHandle Jump(Transform& t, const vec3& end, float power, int hops, float duration) {
     return AddJump(t, end, power, hops, duration, false);
 }
@@ -392,7 +405,9 @@ SequenceHandle Sequence(Scene& scene) {
     return SequenceHandle(seq);
 }
 
-void KillAll(Scene& scene) { scene.Tweens().KillAll(); }
+void KillAll(Scene& scene) {
+    scene.Tweens().KillAll();
+}
 
 }  // namespace tween
 }  // namespace engine

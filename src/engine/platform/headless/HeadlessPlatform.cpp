@@ -49,6 +49,8 @@ void HeadlessPlatform::Tap(glm::vec2 position) {
     PointerUp();
 }
 
-void HeadlessPlatform::Drag(glm::vec2 delta) { PointerMove(_pointer + delta); }
+void HeadlessPlatform::Drag(glm::vec2 delta) {
+    PointerMove(_pointer + delta);
+}
 
 }  // namespace engine
