@@ -1,0 +1,9 @@
+#pragma once
+// Tomatoes: a good with nothing of its own; a goods template may carry it instead of a plain Item.
+
+#include "cargo/Item.h"
+
+class Tomatoes : public Item {
+public:
+    std::string TypeName() const override { return "Tomatoes"; }
+};
