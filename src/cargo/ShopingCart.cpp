@@ -34,14 +34,14 @@ void ShopingCart::Hide() {
 void ShopingCart::TryGetItemForMoney(IBuyer& buyer) {
     const int amount = buyer.OrderAmountItems();
     StartRoutine(_itemTransmitter.MultiCountTransmittingCoroutine(
-        amount, buyer.OrderItemName(), *this, buyer, [this, amount] { _itemSold.Raise(amount); }));
+        amount, buyer.OrderItemName(), *this, buyer, [this, amount] { ItemSold.Raise(amount); }));
 }
 
 engine::Routine ShopingCart::TryGetItemForFree(IBuyer& buyer) {
     // Each step runs right after this cart handed out the good, so the cart is alive then.
     return _itemTransmitter.MultiTransmittingCoroutine(*this, buyer, buyer.OrderItemName(),
                                                        [this](Item& item) {
-                                                           _itemSoldFree.Raise(item.Price());
+                                                           ItemSoldFree.Raise(item.Price());
                                                            DisplayCash(-item.Price());
                                                        });
 }
@@ -103,27 +103,27 @@ engine::vec3 ShopingCart::GetPosition() {
 }
 
 void ShopingCart::SpeedBoost() {
-    _speedBoosted.Raise();
+    SpeedBoosted.Raise();
 }
 
 void ShopingCart::CollectCash(int cash) {
-    _cashCollected.Raise(cash);
+    CashCollected.Raise(cash);
 }
 
 void ShopingCart::AddItem(Item& item) {
     _items.emplace_back(&item);
     DisplayCash(item.Price());
-    _itemAdded.Raise(item.Price());
+    ItemAdded.Raise(item.Price());
 }
 
 void ShopingCart::RemoveItem(Item& item) {
     Erase(item);
-    _itemRemoved.Raise(item.Price());
+    ItemRemoved.Raise(item.Price());
 }
 
 void ShopingCart::LostItem(Item& item) {
     Erase(item);
-    _itemLost.Raise(item.Price());
+    ItemLost.Raise(item.Price());
 }
 
 void ShopingCart::Erase(Item& item) {
@@ -138,7 +138,7 @@ void ShopingCart::Crash() {
     _isCrashed = true;
     if (_bodyCart) _bodyCart->SetActive(false);
     if (_crashBodyCart) _crashBodyCart->SetActive(true);
-    _crashed.Raise();
+    Crashed.Raise();
 }
 
 void ShopingCart::DisplayCash(int cash) {

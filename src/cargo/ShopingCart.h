@@ -35,14 +35,14 @@ public:
     void SetCrashBodyCart(engine::GameObject* body) { _crashBodyCart.Reset(body); }
 
     // Events. Prices are the good's price; ItemSold carries the number of goods in the order.
-    engine::Event<int>& ItemAdded() { return _itemAdded; }
-    engine::Event<int>& ItemRemoved() { return _itemRemoved; }
-    engine::Event<int>& ItemLost() { return _itemLost; }
-    engine::Event<int>& ItemSold() { return _itemSold; }
-    engine::Event<int>& ItemSoldFree() { return _itemSoldFree; }
-    engine::Event<int>& CashCollected() { return _cashCollected; }
-    engine::Event<>& Crashed() { return _crashed; }
-    engine::Event<>& SpeedBoosted() { return _speedBoosted; }
+    engine::Event<int> ItemAdded;
+    engine::Event<int> ItemRemoved;
+    engine::Event<int> ItemLost;
+    engine::Event<int> ItemSold;
+    engine::Event<int> ItemSoldFree;
+    engine::Event<int> CashCollected;
+    engine::Event<> Crashed;
+    engine::Event<> SpeedBoosted;
 
     engine::Transform& ThisTransform() override { return GetTransform(); }
     const ::JumpData& JumpData() const override { return _jumpData; }
@@ -99,13 +99,4 @@ private:
     ::JumpData _jumpData{1, 4.0f, 0.4f};
     float _receiveDelay = 0.05f;
     bool _isCrashed = false;
-
-    engine::Event<int> _itemAdded;
-    engine::Event<int> _itemRemoved;
-    engine::Event<int> _itemLost;
-    engine::Event<int> _itemSold;
-    engine::Event<int> _itemSoldFree;
-    engine::Event<int> _cashCollected;
-    engine::Event<> _crashed;
-    engine::Event<> _speedBoosted;
 };

@@ -5,9 +5,12 @@
 
 class ITouchHandler {
 public:
-    virtual ~ITouchHandler() = default;
+    virtual ~ITouchHandler() = 0;
+
     /// Raised by the first pointer-down of a run.
-    virtual engine::Event<>& FirstTouch() = 0;
+    engine::Event<> FirstTouch;
     /// Raised by every drag with the pointer's horizontal movement in pixels (positive right).
-    virtual engine::Event<float>& MovingTouch() = 0;
+    engine::Event<float> MovingTouch;
 };
+
+inline ITouchHandler::~ITouchHandler() = default;

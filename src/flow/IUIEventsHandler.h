@@ -5,7 +5,10 @@
 
 class IUIEventsHandler {
 public:
-    virtual ~IUIEventsHandler() = default;
-    virtual engine::Event<>& PressedRestartButton() = 0;
-    virtual engine::Event<>& PressedNextButton() = 0;
+    virtual ~IUIEventsHandler() = 0;
+
+    engine::Event<> PressedRestartButton;
+    engine::Event<> PressedNextButton;
 };
+
+inline IUIEventsHandler::~IUIEventsHandler() = default;
