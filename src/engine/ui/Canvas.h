@@ -1,0 +1,76 @@
+#pragma once
+// The root of a UI tree.
+//
+// Screen space: the canvas covers the screen. Its reference resolution is 720 x 1280 and it
+// scales to the screen's width: one canvas unit is ScaleFactor() = screen width / 720 pixels,
+// and the canvas is 720 units wide and screen height / ScaleFactor() units high. The canvas
+// keeps its own Transform placed so that world units under it are screen pixels with the origin
+// at the bottom-left corner, y up (RectTransform::ScreenRect turns them into top-left, y-down
+// pixels).
+//
+// World space: a label or panel in the 3D scene. The canvas object's Transform places it in the
+// world (its scale turns canvas units into world units, e.g. 0.01); with FaceCamera() the
+// renderer turns it to face the camera about its own position. Pointer routing ignores
+// world-space canvases.
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Graphic;
+class RectTransform;
+
+enum class CanvasMode { ScreenSpace, WorldSpace };
+
+class Canvas : public Component {
+public:
+    static constexpr float ReferenceWidth = 720;
+    static constexpr float ReferenceHeight = 1280;
+
+    explicit Canvas(CanvasMode mode = CanvasMode::ScreenSpace, int sortingOrder = 0)
+        : _mode(mode), _sortingOrder(sortingOrder) {}
+
+    CanvasMode Mode() const { return _mode; }
+    bool IsWorldSpace() const { return _mode == CanvasMode::WorldSpace; }
+    /// Canvases with a higher order are drawn later and hit first.
+    int SortingOrder() const { return _sortingOrder; }
+    void SetSortingOrder(int order) { _sortingOrder = order; }
+    vec2 ReferenceResolution() const { return _reference; }
+    void SetReferenceResolution(vec2 r);
+    /// World space only: drawn turned towards the camera.
+    bool FaceCamera() const { return _faceCamera; }
+    void SetFaceCamera(bool on) { _faceCamera = on; }
+
+    /// Screen pixels per canvas unit for the last applied screen size (1 in world space).
+    float ScaleFactor() const { return _scale; }
+    /// The topmost canvas of the tree this one belongs to (itself when it is not nested).
+    Canvas& RootCanvas();
+    bool IsRoot() { return &RootCanvas() == this; }
+    RectTransform& GetRectTransform() const;
+
+    /// Screen space: fits the canvas to a screen of `screen` pixels and keeps every element's
+    /// anchored position if the canvas size changed. Does nothing in world space.
+    void ApplyScreenSize(vec2 screen);
+
+    /// The shown graphics of this canvas in drawing order: depth first, a parent before its
+    /// children, earlier siblings before later ones (later ones are drawn on top).
+    std::vector<Graphic*> Graphics() const;
+
+    void Awake() override;
+    void OnDestroy() override;
+    std::string TypeName() const override { return "Canvas"; }
+
+private:
+    CanvasMode _mode;
+    int _sortingOrder;
+    vec2 _reference{ReferenceWidth, ReferenceHeight};
+    bool _faceCamera = true;
+    float _scale = 1;
+    vec2 _applied{-1, -1};
+    bool _awake = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,26 @@
+#pragma once
+// An image widget: a sprite, by name, tinted by a colour (its alpha is the image's alpha).
+// An empty sprite name draws a plain rectangle of the colour. Images catch presses by default.
+
+#include <string>
+#include <utility>
+
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+class Image : public Graphic {
+public:
+    explicit Image(std::string sprite = "", Color color = Color(1, 1, 1, 1))
+        : Graphic(color, true), _sprite(std::move(sprite)) {}
+
+    const std::string& Sprite() const { return _sprite; }
+    void SetSprite(std::string sprite) { _sprite = std::move(sprite); }
+
+    std::string TypeName() const override { return "Image"; }
+
+private:
+    std::string _sprite;
+};
+
+}  // namespace engine
