@@ -1,0 +1,356 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "flow/BinarySaveSystem.h"
+#include "flow/ISaveSystem.h"
+#include "flow/SaveData.h"
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+// The file laid out field by field, as the stream format fixes it.
+Bytes ExpectedFile(std::int32_t level, std::int32_t money) {
+    Bytes b;
+    auto byte = [&](int v) { b.push_back(static_cast<std::uint8_t>(v)); };
+    auto int32 = [&](std::int32_t v) {
+        const auto u = static_cast<std::uint32_t>(v);
+        for (int i = 0; i < 4; ++i) byte(static_cast<int>((u >> (8 * i)) & 0xFF));
+    };
+    auto str = [&](const std::string& s) {
+        byte(static_cast<int>(s.size()));
+        for (char c : s) byte(static_cast<unsigned char>(c));
+    };
+    byte(0);
+    int32(1);
+    int32(-1);
+    int32(1);
+    int32(0);
+    byte(12);
+    int32(2);
+    str("Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null");
+    byte(5);
+    int32(1);
+    str("SaveData");
+    int32(2);
+    str("<Level>k__BackingField");
+    str("<Money>k__BackingField");
+    byte(0);
+    byte(0);
+    byte(8);
+    byte(8);
+    int32(2);
+    int32(level);
+    int32(money);
+    byte(11);
+    return b;
+}
+
+Bytes ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const fs::path& p, const Bytes& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+// A fresh data folder per test, removed afterwards.
+class SaveFileTest : public ::testing::Test {
+protected:
+    SaveFileTest() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() /
+              ("td-save-" + std::to_string(::getpid()) + "-" + info->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    ~SaveFileTest() override { fs::remove_all(dir); }
+
+    fs::path File() const { return dir / "Save.dat"; }
+    fs::path Corrupt() const { return dir / "Save.dat.corrupt"; }
+    std::vector<std::string> Listing() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // Loads whatever is in Save.dat now, with the report captured.
+    SaveData LoadReporting(std::string& report) {
+        std::ostringstream out;
+        BinarySaveSystem system(dir, out);
+        const SaveData d = system.Load();
+        report = out.str();
+        return d;
+    }
+
+    fs::path dir;
+};
+
+}  // namespace
+
+TEST_F(SaveFileTest, FirstLaunchYieldsDefaultsAndWritesNothing) {
+    std::string report;
+    EXPECT_EQ(LoadReporting(report), SaveData(0, 0));
+    EXPECT_TRUE(report.empty());
+    EXPECT_TRUE(Listing().empty());
+    // A data folder that does not exist yet is a first launch too.
+    BinarySaveSystem missing(dir / "not-yet");
+    EXPECT_EQ(missing.Load(), SaveData(0, 0));
+    EXPECT_FALSE(fs::exists(dir / "not-yet"));
+}
+
+TEST_F(SaveFileTest, WritesTheExactBytes) {
+    BinarySaveSystem system(dir);
+    EXPECT_EQ(system.FilePath(), File());
+    system.Save(SaveData(3, 250));
+    const Bytes file = ReadAll(File());
+    ASSERT_EQ(file.size(), 174u);
+    EXPECT_EQ(file, ExpectedFile(3, 250));
+    const Bytes tail(file.end() - 9, file.end());
+    EXPECT_EQ(tail, (Bytes{0x03, 0, 0, 0, 0xFA, 0, 0, 0, 0x0B}));
+    const auto encoded = BinarySaveSystem::Encode(SaveData(3, 250));
+    EXPECT_EQ(Bytes(encoded.begin(), encoded.end()), file);
+    // Nothing but the save is left in the folder: the temporary file was renamed.
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"Save.dat"}));
+}
+
+TEST_F(SaveFileTest, RoundTripsAnyPairOfInts) {
+    const int max = std::numeric_limits<int>::max();
+    const int min = std::numeric_limits<int>::min();
+    const SaveData cases[] = {{0, 0}, {3, 250}, {0, -20}, {12, -1}, {max, min}, {min, max}};
+    for (const auto& data : cases) {
+        BinarySaveSystem(dir).Save(data);
+        std::string report;
+        EXPECT_EQ(LoadReporting(report), data);
+        EXPECT_TRUE(report.empty()) << report;
+        EXPECT_EQ(ReadAll(File()), ExpectedFile(data.Level(), data.Money()));
+    }
+    // A negative balance is its two's complement.
+    BinarySaveSystem(dir).Save(SaveData(0, -20));
+    const Bytes file = ReadAll(File());
+    EXPECT_EQ(Bytes(file.begin() + 169, file.begin() + 173), (Bytes{0xEC, 0xFF, 0xFF, 0xFF}));
+}
+
+TEST_F(SaveFileTest, SavingTwiceGivesIdenticalFilesAndReplacesOlderOnes) {
+    WriteAll(File(), Bytes(1000, 0x55));  // an older, longer file
+    BinarySaveSystem system(dir);
+    system.Save(SaveData(4, 90));
+    const Bytes first = ReadAll(File());
+    system.Save(SaveData(4, 90));
+    EXPECT_EQ(ReadAll(File()), first);
+    EXPECT_EQ(first.size(), 174u);
+}
+
+TEST_F(SaveFileTest, SaveCreatesAMissingDataFolder) {
+    BinarySaveSystem system(dir / "a" / "b");
+    system.Save(SaveData(1, 2));
+    EXPECT_EQ(system.Load(), SaveData(1, 2));
+}
+
+TEST_F(SaveFileTest, AFailedWriteKeepsThePreviousSave) {
+    BinarySaveSystem system(dir);
+    system.Save(SaveData(5, 500));
+    // The temporary file's name is taken by a folder, so it cannot be created.
+    fs::create_directory(dir / "Save.dat.tmp");
+    try {
+        system.Save(SaveData(6, 600));
+        FAIL() << "Save reported success";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find(File().string()), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ReadAll(File()), ExpectedFile(5, 500));
+    EXPECT_EQ(system.Load(), SaveData(5, 500));
+
+    // A data folder that is a file cannot hold a save either.
+    WriteAll(dir / "plain", Bytes{1});
+    EXPECT_THROW(BinarySaveSystem(dir / "plain").Save(SaveData(1, 1)), std::runtime_error);
+}
+
+TEST_F(SaveFileTest, EveryTruncationIsReportedAndMovedAside) {
+    const Bytes good = ExpectedFile(3, 250);
+    for (std::size_t length = 0; length < good.size(); ++length) {
+        const Bytes cut(good.begin(), good.begin() + static_cast<long>(length));
+        WriteAll(File(), cut);
+        std::string report;
+        ASSERT_EQ(LoadReporting(report), SaveData(0, 0)) << length;
+        EXPECT_NE(report.find(File().string()), std::string::npos) << report;
+        EXPECT_NE(report.find(length == 0 ? "empty" : "ends at byte"), std::string::npos) << report;
+        EXPECT_FALSE(fs::exists(File()));
+        EXPECT_EQ(ReadAll(Corrupt()), cut);
+    }
+    // The game goes on: the next save writes a good file again.
+    BinarySaveSystem(dir).Save(SaveData(0, 0));
+    std::string report;
+    EXPECT_EQ(LoadReporting(report), SaveData(0, 0));
+    EXPECT_TRUE(report.empty());
+}
+
+TEST_F(SaveFileTest, EveryBitFlipIsEitherAValueOrRejected) {
+    const Bytes good = ExpectedFile(3, 250);
+    for (std::size_t at = 0; at < good.size(); ++at) {
+        for (int bit = 0; bit < 8; ++bit) {
+            Bytes bad = good;
+            bad[at] = static_cast<std::uint8_t>(bad[at] ^ (1 << bit));
+            WriteAll(File(), bad);
+            std::string report;
+            const SaveData loaded = LoadReporting(report);
+            const bool inLibraryName = at >= 23 && at < 93;
+            const bool inLevel = at >= 165 && at < 169;
+            const bool inMoney = at >= 169 && at < 173;
+            if (inLibraryName || inLevel || inMoney) {
+                // Still a well-formed record: only the numbers (or the library's name) differ.
+                const std::size_t valueStart = inLevel ? 165 : 169;
+                const int original = inLevel ? 3 : 250;
+                const std::uint32_t mask =
+                    inLibraryName ? 0u : 1u << (8 * (at - valueStart) + static_cast<unsigned>(bit));
+                const int flipped = static_cast<int>(static_cast<std::uint32_t>(original) ^ mask);
+                EXPECT_EQ(loaded, SaveData(inLevel ? flipped : 3, inMoney ? flipped : 250))
+                    << at << ":" << bit;
+                EXPECT_TRUE(report.empty()) << report;
+                EXPECT_TRUE(fs::exists(File()));
+            } else {
+                EXPECT_EQ(loaded, SaveData(0, 0)) << at << ":" << bit;
+                EXPECT_NE(report.find(File().string()), std::string::npos) << report;
+                EXPECT_FALSE(fs::exists(File())) << at << ":" << bit;
+                EXPECT_EQ(ReadAll(Corrupt()), bad);
+            }
+        }
+    }
+}
+
+TEST_F(SaveFileTest, ForeignFilesAreReportedByWhatIsWrong) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        const char* reason;
+    };
+    Bytes otherClass = ExpectedFile(1, 1);
+    otherClass[106] = 'e';  // "SaveDate"
+    Bytes trailing = ExpectedFile(1, 1);
+    trailing.push_back(0);
+    Bytes hugeLength = ExpectedFile(1, 1);
+    hugeLength[22] = 0xFF;  // the library name claims a length far beyond the file
+    hugeLength[23] = 0xFF;
+    hugeLength[24] = 0xFF;
+    hugeLength[25] = 0x7F;
+    Bytes badLength = ExpectedFile(1, 1);
+    for (int i = 22; i < 28; ++i) badLength[static_cast<std::size_t>(i)] = 0xFF;  // 6-byte length
+    Bytes floatMember = ExpectedFile(1, 1);
+    floatMember[160] = 11;  // Single instead of Int32
+    const std::string text = "level=3 money=250\n";
+    const Case cases[] = {
+        {"text", Bytes(text.begin(), text.end()), "record type of the stream header"},
+        {"other class", otherClass, "class name"},
+        {"trailing", trailing, "follow the end"},
+        {"huge length", hugeLength, "which claims"},
+        {"bad length", badLength, "malformed length"},
+        {"float member", floatMember, "primitive type of the second member"},
+        {"long", Bytes(1 << 20, 0), "too long"},
+    };
+    for (const auto& c : cases) {
+        WriteAll(File(), c.bytes);
+        std::string report;
+        EXPECT_EQ(LoadReporting(report), SaveData(0, 0)) << c.name;
+        EXPECT_NE(report.find(c.reason), std::string::npos) << c.name << ": " << report;
+        EXPECT_NE(report.find("Save.dat.corrupt"), std::string::npos) << report;
+        EXPECT_FALSE(fs::exists(File())) << c.name;
+        EXPECT_EQ(fs::file_size(Corrupt()), c.bytes.size()) << c.name;
+    }
+}
+
+TEST_F(SaveFileTest, AFolderInPlaceOfTheFileIsMovedAside) {
+    fs::create_directory(File());
+    std::string report;
+    EXPECT_EQ(LoadReporting(report), SaveData(0, 0));
+    EXPECT_NE(report.find("not a regular file"), std::string::npos) << report;
+    EXPECT_TRUE(fs::is_directory(Corrupt()));
+    BinarySaveSystem(dir).Save(SaveData(2, 3));
+    EXPECT_EQ(BinarySaveSystem(dir).Load(), SaveData(2, 3));
+}
+
+TEST(SaveDecode, AcceptsOtherLibraryNamesAndMemberOrder) {
+    std::string error;
+    // Members in the other order, the values with them.
+    Bytes swapped = ExpectedFile(7, 9);
+    std::copy_n("<Money>", 7, swapped.begin() + 112);
+    std::copy_n("<Level>", 7, swapped.begin() + 135);
+    const auto d = BinarySaveSystem::Decode(swapped, error);
+    ASSERT_TRUE(d.has_value()) << error;
+    EXPECT_EQ(*d, SaveData(9, 7));
+
+    // Two members of the same name are no SaveData.
+    Bytes twice = ExpectedFile(7, 9);
+    std::copy_n("<Level>", 7, twice.begin() + 135);
+    EXPECT_FALSE(BinarySaveSystem::Decode(twice, error).has_value());
+    EXPECT_NE(error.find("member names"), std::string::npos) << error;
+}
+
+TEST(SaveDecode, RandomDamageNeverReadsOutOfBounds) {
+    // Runs under the address sanitizer: any read past the buffer fails the test run.
+    std::mt19937 rng(1234);
+    const Bytes good = ExpectedFile(3, 250);
+    int accepted = 0;
+    for (int round = 0; round < 20000; ++round) {
+        Bytes b = good;
+        const int edits = 1 + static_cast<int>(rng() % 4);
+        for (int e = 0; e < edits; ++e) {
+            switch (rng() % 3) {
+                case 0:  // overwrite a byte
+                    b[rng() % b.size()] = static_cast<std::uint8_t>(rng());
+                    break;
+                case 1:  // cut the end
+                    b.resize(rng() % (b.size() + 1));
+                    break;
+                default:  // insert a byte
+                    b.insert(b.begin() + static_cast<long>(rng() % (b.size() + 1)),
+                             static_cast<std::uint8_t>(rng()));
+                    break;
+            }
+            if (b.empty()) break;
+        }
+        Bytes exact(b.begin(), b.end());  // a buffer of exactly this size
+        std::string error;
+        const auto d = BinarySaveSystem::Decode(exact, error);
+        if (d) {
+            ++accepted;
+        } else {
+            EXPECT_FALSE(error.empty());
+        }
+    }
+    // Most damage is caught; the rest only touched the numbers or the library name.
+    EXPECT_LT(accepted, 20000 / 2);
+    for (int round = 0; round < 5000; ++round) {
+        Bytes noise(rng() % 300);
+        for (auto& x : noise) x = static_cast<std::uint8_t>(rng());
+        if (!noise.empty() && rng() % 2) noise[0] = 0;
+        std::string error;
+        EXPECT_FALSE(BinarySaveSystem::Decode(noise, error).has_value());
+    }
+}
+
+TEST(SaveSystemRole, WorksThroughTheInterface) {
+    const fs::path dir = fs::temp_directory_path() / ("td-save-role-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    {
+        BinarySaveSystem concrete(dir);
+        ISaveSystem& system = concrete;
+        system.Save(SaveData(8, 80));
+        EXPECT_EQ(system.Load(), SaveData(8, 80));
+        EXPECT_EQ(system.Load().Level(), 8);
+        EXPECT_EQ(system.Load().Money(), 80);
+    }
+    fs::remove_all(dir);
+}
