@@ -304,7 +304,7 @@ void BinarySaveSystem::Save(const SaveData& data) {
 
 SaveData BinarySaveSystem::Load() {
     std::error_code ec;
-    const auto status = std::filesystem::symlink_status(_filePath, ec);
+    const auto status = std::filesystem::status(_filePath, ec);
     if (ec || status.type() == std::filesystem::file_type::not_found) {
         if (ec && ec != std::errc::no_such_file_or_directory) {
             _report << "Save file " << _filePath.string() << " cannot be examined (" << ec.message()
