@@ -15,6 +15,10 @@ constexpr float KnockedOutLifetime = 4.0f;
 
 ShopingCart::ShopingCart() = default;
 
+void ShopingCart::SetDisplay(ShoppingCartDisplay* display) {
+    _display.Reset(display);
+}
+
 bool ShopingCart::IsEmpty() const {
     return std::none_of(_items.begin(), _items.end(), [](const auto& i) { return bool(i); });
 }

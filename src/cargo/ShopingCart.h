@@ -28,7 +28,7 @@ public:
     ShopingCart();
 
     // Authored settings.
-    void SetDisplay(ShoppingCartDisplay* display) { _display.Reset(display); }
+    void SetDisplay(ShoppingCartDisplay* display);
     /// The intact model, active until a crash.
     void SetBodyCart(engine::GameObject* body) { _bodyCart.Reset(body); }
     /// The wrecked model, inactive until a crash.
