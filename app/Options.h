@@ -1,0 +1,36 @@
+#pragma once
+// The command line of trolley-dash: what each flag means and how it is read.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool help = false;
+    bool headless = false;
+    float fps = 60.0f;
+    std::string dataDir;     // empty: the per-user data dir
+    std::string contentDir;  // empty: the bundled content
+    bool autoplay = false;
+    std::optional<int> levels;            // exit after this many level ends
+    std::optional<std::uint64_t> frames;  // exit after this many frames
+    std::optional<std::uint64_t> seed;    // empty: from the clock
+    std::string screenshot;               // PNG of the last frame
+    bool stats = false;
+};
+
+/// What went wrong with the command line; the text is one line without the program name.
+struct UsageError {
+    std::string message;
+};
+
+/// Reads argv[1..]; throws UsageError on an unknown flag, a missing or bad value.
+Options ParseOptions(const std::vector<std::string>& args);
+
+/// The usage text (several lines, ends with a newline).
+std::string UsageText();
+
+}  // namespace app

@@ -1,0 +1,531 @@
+#include "content/ContentLoader.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+namespace content {
+
+namespace {
+
+using nlohmann::json;
+
+// The stretch behind a ramp that its jump safely clears: the jump starts a little before the
+// ramp's centre, and the landing needs ground under the feet.
+constexpr float HoleGapBeforeHole = 2.0f;
+constexpr float HoleClearedUntil = 18.0f;
+
+constexpr int MaxPlatforms = 200;
+
+std::string Number(double v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
+
+/// A short description of a JSON value for messages.
+std::string Describe(const json& v) {
+    switch (v.type()) {
+        case json::value_t::null:
+            return "null";
+        case json::value_t::object:
+            return "an object";
+        case json::value_t::array:
+            return "a list";
+        case json::value_t::string: {
+            std::string s = v.get<std::string>();
+            if (s.size() > 40) s = s.substr(0, 40) + "...";
+            return "\"" + s + "\"";
+        }
+        case json::value_t::boolean:
+            return v.get<bool>() ? "true" : "false";
+        default:
+            return v.dump();
+    }
+}
+
+/// Parses JSON text, refusing duplicate keys; parse errors become ContentError.
+json ParseJson(const std::string& text, const std::string& file) {
+    // Where the parser is, to name the entry of a duplicate key.
+    struct Frame {
+        bool isArray = false;
+        int index = 0;
+        std::string key;
+        std::set<std::string> keys;
+    };
+    std::vector<Frame> stack;
+    std::string duplicateKey;
+    std::string duplicateEntry;
+    auto path = [&stack]() {
+        std::string p;
+        for (size_t i = 0; i + 1 < stack.size(); ++i) {
+            const Frame& f = stack[i];
+            if (f.isArray)
+                p += "[" + std::to_string(f.index) + "]";
+            else
+                p += (p.empty() ? "" : ".") + f.key;
+        }
+        return p;
+    };
+    auto countValue = [&stack]() {
+        if (!stack.empty() && stack.back().isArray) ++stack.back().index;
+    };
+    json::parser_callback_t callback = [&](int, json::parse_event_t event, json& parsed) {
+        switch (event) {
+            case json::parse_event_t::object_start:
+                stack.push_back(Frame{});
+                break;
+            case json::parse_event_t::array_start:
+                stack.emplace_back();
+                stack.back().isArray = true;
+                break;
+            case json::parse_event_t::object_end:
+            case json::parse_event_t::array_end:
+                if (!stack.empty()) stack.pop_back();
+                countValue();
+                break;
+            case json::parse_event_t::key: {
+                auto k = parsed.get<std::string>();
+                Frame& f = stack.back();
+                f.key = k;
+                if (!f.keys.insert(k).second && duplicateKey.empty()) {
+                    duplicateKey = k;
+                    duplicateEntry = path();
+                }
+                break;
+            }
+            case json::parse_event_t::value:
+                countValue();
+                break;
+        }
+        return true;
+    };
+    json doc;
+    try {
+        doc = json::parse(text, callback, true, false);
+    } catch (const json::parse_error& e) {
+        std::string what = e.what();
+        auto at = what.find("parse error ");
+        std::string detail = at == std::string::npos ? what : what.substr(at + 12);
+        throw ContentError(file, "", "", "not valid JSON " + detail);
+    }
+    if (!duplicateKey.empty())
+        throw ContentError(file, duplicateEntry.empty() ? "top level" : duplicateEntry,
+                           duplicateKey, "appears twice in the same object");
+    return doc;
+}
+
+/// Reads the fields of one JSON object, naming the file and entry in every complaint.
+class Reader {
+public:
+    Reader(const json& obj, std::string file, std::string entry)
+        : _obj(obj), _file(std::move(file)), _entry(std::move(entry)) {
+        if (!_obj.is_object()) Fail("", "must be a JSON object, got " + Describe(_obj));
+    }
+
+    const std::string& Entry() const { return _entry; }
+    void SetEntry(std::string entry) { _entry = std::move(entry); }
+
+    [[noreturn]] void Fail(const std::string& field, const std::string& problem) const {
+        throw ContentError(_file, _entry, field, problem);
+    }
+
+    /// Every field must be one of `allowed`; `what` names the kind of entry for the message.
+    void Allow(std::initializer_list<const char*> allowed, const std::string& what) const {
+        for (auto it = _obj.begin(); it != _obj.end(); ++it) {
+            bool known = std::any_of(allowed.begin(), allowed.end(),
+                                     [&](const char* a) { return it.key() == a; });
+            if (known) continue;
+            std::string list;
+            for (const char* a : allowed) list += std::string(list.empty() ? "" : ", ") + a;
+            Fail(it.key(), "unknown field for " + what + " (known fields: " + list + ")");
+        }
+    }
+
+    bool Has(const char* field) const { return _obj.contains(field); }
+
+    const json& Get(const char* field) const {
+        auto it = _obj.find(field);
+        if (it == _obj.end()) Fail(field, "missing");
+        return *it;
+    }
+
+    int Int(const char* field, int min, int max) const {
+        const json& v = Get(field);
+        if (!v.is_number_integer())
+            Fail(field, "must be a whole number from " + std::to_string(min) + " to " +
+                            std::to_string(max) + ", got " + Describe(v));
+        long long n = v.is_number_unsigned() ? static_cast<long long>(std::min<std::uint64_t>(
+                                                   v.get<std::uint64_t>(), 1ull << 62))
+                                             : v.get<long long>();
+        if (n < min || n > max) {
+            if (n < 0 && min >= 0) Fail(field, "must not be negative, got " + std::to_string(n));
+            Fail(field, "must be from " + std::to_string(min) + " to " + std::to_string(max) +
+                            ", got " + std::to_string(n));
+        }
+        return static_cast<int>(n);
+    }
+
+    /// A number in [min, max] (or (min, max] when `minOpen`).
+    float Float(const char* field, double min, double max, bool minOpen = false) const {
+        return CheckFloat(Get(field), field, min, max, minOpen);
+    }
+
+    float FloatOr(const char* field, float fallback, double min, double max,
+                  bool minOpen = false) const {
+        return Has(field) ? Float(field, min, max, minOpen) : fallback;
+    }
+
+    std::string String(const char* field) const {
+        const json& v = Get(field);
+        if (!v.is_string()) Fail(field, "must be a text in quotes, got " + Describe(v));
+        std::string s = v.get<std::string>();
+        if (s.empty()) Fail(field, "must not be empty");
+        return s;
+    }
+
+    bool Bool(const char* field) const {
+        const json& v = Get(field);
+        if (!v.is_boolean()) Fail(field, "must be true or false, got " + Describe(v));
+        return v.get<bool>();
+    }
+
+    /// One of `choices`; returns its index.
+    int Choice(const char* field, std::initializer_list<const char*> choices) const {
+        const json& v = Get(field);
+        std::string list;
+        for (const char* c : choices) list += std::string(list.empty() ? "\"" : ", \"") + c + "\"";
+        if (v.is_string()) {
+            int i = 0;
+            for (const char* c : choices) {
+                if (v.get<std::string>() == c) return i;
+                ++i;
+            }
+        }
+        Fail(field, "must be one of " + list + ", got " + Describe(v));
+    }
+
+    template <int N>
+    std::array<float, N> Floats(const char* field, double min, double max) const {
+        const json& v = Get(field);
+        if (!v.is_array() || v.size() != N)
+            Fail(field, "must be a list of " + std::to_string(N) + " numbers, got " + Describe(v));
+        std::array<float, N> out{};
+        for (int i = 0; i < N; ++i)
+            out[i] = CheckFloat(v[i], std::string(field) + "[" + std::to_string(i) + "]", min, max,
+                                false);
+        return out;
+    }
+
+    glm::vec2 Vec2(const char* field, double min, double max) const {
+        auto a = Floats<2>(field, min, max);
+        return {a[0], a[1]};
+    }
+    glm::vec3 Vec3(const char* field, double min, double max) const {
+        auto a = Floats<3>(field, min, max);
+        return {a[0], a[1], a[2]};
+    }
+    glm::vec4 Vec4(const char* field, double min, double max) const {
+        auto a = Floats<4>(field, min, max);
+        return {a[0], a[1], a[2], a[3]};
+    }
+
+    /// A list field; each element is handed to `each(element, index)`.
+    template <class F>
+    void List(const char* field, F&& each) const {
+        const json& v = Get(field);
+        if (!v.is_array()) Fail(field, "must be a list [...], got " + Describe(v));
+        for (size_t i = 0; i < v.size(); ++i) each(v[i], static_cast<int>(i));
+    }
+
+    Reader Child(const char* field, const std::string& entry) const {
+        const json& v = Get(field);
+        if (!v.is_object()) Fail(field, "must be an object {...}, got " + Describe(v));
+        return Reader(v, _file, entry);
+    }
+
+    const std::string& File() const { return _file; }
+
+private:
+    float CheckFloat(const json& v, const std::string& field, double min, double max,
+                     bool minOpen) const {
+        std::string range = (minOpen ? "above " : "from ") + Number(min) + " to " + Number(max);
+        if (!v.is_number()) Fail(field, "must be a number " + range + ", got " + Describe(v));
+        double d = v.get<double>();
+        if (!std::isfinite(d) || d < min || d > max || (minOpen && d <= min))
+            Fail(field, "must be " + range + ", got " + Describe(v));
+        return static_cast<float>(d);
+    }
+
+    const json& _obj;
+    std::string _file;
+    std::string _entry;
+};
+
+CameraView ReadCameraView(const Reader& camera, const char* field) {
+    Reader r = camera.Child(field, camera.Entry() + "." + field);
+    r.Allow({"offset", "lookAt", "fieldOfView", "orthographic", "orthographicSize", "near", "far"},
+            "a camera view");
+    CameraView v;
+    v.offset = r.Vec3("offset", -100, 100);
+    v.lookAt = r.Vec3("lookAt", -100, 100);
+    v.fieldOfView = r.Float("fieldOfView", 1, 179);
+    v.orthographic = r.Bool("orthographic");
+    v.orthographicSize = r.Float("orthographicSize", 0, 1000, true);
+    v.nearClip = r.Float("near", 0, 100, true);
+    v.farClip = r.Float("far", 0, 100000, true);
+    if (v.farClip <= v.nearClip)
+        r.Fail("far",
+               "must be beyond \"near\" (" + Number(v.nearClip) + "), got " + Number(v.farClip));
+    return v;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ContentError(path.string(), "", "", "cannot be read (missing or no access)");
+    std::ostringstream s;
+    s << in.rdbuf();
+    if (in.bad()) throw ContentError(path.string(), "", "", "cannot be read");
+    return s.str();
+}
+
+}  // namespace
+
+const char* ObjectTypeName(ObjectType type) {
+    switch (type) {
+        case ObjectType::Shop:
+            return "shop";
+        case ObjectType::Buyer:
+            return "buyer";
+        case ObjectType::Obstacle:
+            return "obstacle";
+        case ObjectType::Cash:
+            return "cash";
+        case ObjectType::Booster:
+            return "booster";
+        case ObjectType::Ramp:
+            return "ramp";
+    }
+    return "?";
+}
+
+const ItemDef* ContentSet::FindItem(const std::string& name) const {
+    for (auto& i : items)
+        if (i.name == name) return &i;
+    return nullptr;
+}
+
+GameSettings ParseGameSettings(const std::string& text, const std::string& file) {
+    json doc = ParseJson(text, file);
+    Reader root(doc, file, "top level");
+    root.Allow({"player", "camera"}, "game.json");
+    GameSettings g;
+
+    Reader p = root.Child("player", "player");
+    p.Allow({"_forwardSpeed", "_forwardSpeedBoost", "_horizontalSpeed", "mass", "start"},
+            "the player");
+    g.forwardSpeed = p.Float("_forwardSpeed", 0, 100, true);
+    g.forwardSpeedBoost = p.Float("_forwardSpeedBoost", 0, 100, true);
+    g.horizontalSpeed = p.Float("_horizontalSpeed", 0, 100, true);
+    g.playerMass = p.Float("mass", 0, 10000, true);
+    g.playerStart = p.Vec3("start", -4, 20);
+    if (g.playerStart.x < RoadLeftEdge || g.playerStart.x > RoadRightEdge)
+        p.Fail("start", "x must lie on the road, from -4 to 4, got " + Number(g.playerStart.x));
+    if (g.playerStart.y < 0)
+        p.Fail("start", "y must not be below the road, got " + Number(g.playerStart.y));
+    if (g.playerStart.z < 0)
+        p.Fail("start", "z must lie on the road, from 0, got " + Number(g.playerStart.z));
+
+    Reader c = root.Child("camera", "camera");
+    c.Allow({"DefaultResolution", "WidthOrHeight", "running", "award"}, "the camera");
+    g.defaultResolution = c.Vec2("DefaultResolution", 1, 100000);
+    g.widthOrHeight = c.Float("WidthOrHeight", 0, 1);
+    g.runningCamera = ReadCameraView(c, "running");
+    g.awardCamera = ReadCameraView(c, "award");
+    return g;
+}
+
+std::vector<ItemDef> ParseItems(const std::string& text, const std::string& file) {
+    json doc = ParseJson(text, file);
+    Reader root(doc, file, "top level");
+    root.Allow({"items"}, "items.json");
+    std::vector<ItemDef> items;
+    root.List("items", [&](const json& v, int i) {
+        Reader r(v, file, "items[" + std::to_string(i) + "]");
+        r.Allow({"name", "price", "look"}, "an item");
+        ItemDef item;
+        item.name = r.String("name");
+        r.SetEntry(r.Entry() + " (\"" + item.name + "\")");
+        for (auto& other : items)
+            if (other.name == item.name) r.Fail("name", "another item already has this name");
+        item.price = r.Int("price", 0, 1000000);
+        Reader look = r.Child("look", r.Entry() + ".look");
+        look.Allow({"shape", "color", "size"}, "a look");
+        static const char* shapes[] = {"sphere", "box", "cylinder", "cone"};
+        item.look.shape = shapes[look.Choice("shape", {"sphere", "box", "cylinder", "cone"})];
+        item.look.color = look.Vec4("color", 0, 1);
+        item.look.size = look.Vec3("size", 0.05, 2);
+        items.push_back(std::move(item));
+    });
+    if (items.empty()) root.Fail("items", "must list at least one kind of goods");
+    return items;
+}
+
+LevelDef ParseLevel(const std::string& text, const std::string& file,
+                    const std::vector<ItemDef>& items) {
+    json doc = ParseJson(text, file);
+    Reader root(doc, file, "level");
+    root.Allow({"name", "platforms", "holes", "objects"}, "a level");
+    LevelDef level;
+    level.file = file;
+    if (root.Has("name")) level.name = root.String("name");
+    level.platforms = root.Int("platforms", 1, MaxPlatforms);
+    const float roadLength = level.RoadLength();
+    const std::string roadRange = "from 0 to " + Number(roadLength) + " (" +
+                                  std::to_string(level.platforms) + " platforms of 20)";
+
+    root.List("holes", [&](const json& v, int i) {
+        Reader r(v, file, "holes[" + std::to_string(i) + "]");
+        r.Allow({"z", "length"}, "a hole");
+        Hole h;
+        h.z = r.Float("z", -1e9, 1e9);
+        if (h.z < 0 || h.z >= roadLength)
+            r.Fail("z", "must lie on the road, " + roadRange + ", got " + Number(h.z));
+        h.length = r.Float("length", 0, 1e9, true);
+        if (h.z + h.length > roadLength)
+            r.Fail("length", "runs past the end of the road at " + Number(roadLength) +
+                                 " (hole ends at " + Number(h.z + h.length) + ")");
+        for (size_t j = 0; j < level.holes.size(); ++j) {
+            const Hole& o = level.holes[j];
+            if (h.z < o.z + o.length && o.z < h.z + h.length)
+                r.Fail("z", "overlaps holes[" + std::to_string(j) + "]");
+        }
+        level.holes.push_back(h);
+    });
+
+    root.List("objects", [&](const json& v, int i) {
+        Reader r(v, file, "objects[" + std::to_string(i) + "]");
+        LevelObject o;
+        o.type = static_cast<ObjectType>(
+            r.Choice("type", {"shop", "buyer", "obstacle", "cash", "booster", "ramp"}));
+        r.SetEntry(r.Entry() + " (" + ObjectTypeName(o.type) + ")");
+        switch (o.type) {
+            case ObjectType::Shop:
+                r.Allow({"type", "z", "side", "item", "length"}, "a shop");
+                break;
+            case ObjectType::Buyer:
+                r.Allow({"type", "z", "side", "item", "price", "amount", "length"}, "a buyer");
+                break;
+            case ObjectType::Obstacle:
+                r.Allow({"type", "z", "x", "damage", "width"}, "an obstacle");
+                break;
+            case ObjectType::Cash:
+                r.Allow({"type", "z", "x"}, "a cash pickup");
+                break;
+            case ObjectType::Booster:
+                r.Allow({"type", "z", "x", "width"}, "a speed booster");
+                break;
+            case ObjectType::Ramp:
+                r.Allow({"type", "z", "x", "width"}, "a ramp");
+                break;
+        }
+        o.z = r.Float("z", -1e9, 1e9);
+        if (o.z < 0 || o.z > roadLength)
+            r.Fail("z", "is off the road: must be " + roadRange + ", got " + Number(o.z));
+        for (size_t j = 0; j < level.holes.size(); ++j) {
+            const Hole& h = level.holes[j];
+            if (o.z >= h.z && o.z <= h.z + h.length)
+                r.Fail("z", "lies over holes[" + std::to_string(j) + "] (z " + Number(h.z) +
+                                " to " + Number(h.z + h.length) + "), where there is no road");
+        }
+        bool sided = o.type == ObjectType::Shop || o.type == ObjectType::Buyer;
+        if (sided) {
+            o.side = r.Choice("side", {"left", "right"}) == 0 ? Side::Left : Side::Right;
+            float inner = RoadLeftEdge + SideZoneWidth * 0.5f;
+            o.x = o.side == Side::Left ? inner : -inner;
+            o.item = r.String("item");
+            bool known = std::any_of(items.begin(), items.end(),
+                                     [&](const ItemDef& d) { return d.name == o.item; });
+            if (!known) {
+                std::string list;
+                for (auto& d : items) list += (list.empty() ? "\"" : ", \"") + d.name + "\"";
+                r.Fail("item", "unknown item \"" + o.item + "\" (items.json has " + list + ")");
+            }
+            o.length = r.FloatOr("length", o.type == ObjectType::Shop ? 10.0f : 6.0f, 1, 40);
+        } else {
+            o.x = r.Float("x", -1e9, 1e9);
+            if (o.x < RoadLeftEdge || o.x > RoadRightEdge)
+                r.Fail("x", "is off the road: must be from -4 to 4, got " + Number(o.x));
+        }
+        switch (o.type) {
+            case ObjectType::Buyer:
+                o.price = r.Int("price", 0, 1000000);
+                o.amount = r.Int("amount", 0, 1000);
+                break;
+            case ObjectType::Obstacle:
+                o.damage = r.Int("damage", 1, 3);
+                o.width = r.FloatOr("width", 1.6f, 0.5, 8);
+                break;
+            case ObjectType::Booster:
+                o.width = r.FloatOr("width", 2.0f, 0.5, 8);
+                break;
+            case ObjectType::Ramp:
+                o.width = r.FloatOr("width", 3.0f, 0.5, 8);
+                break;
+            default:
+                break;
+        }
+        level.objects.push_back(std::move(o));
+    });
+
+    // Every hole needs a ramp in front of it whose jump clears it, or the level cannot be won.
+    for (size_t i = 0; i < level.holes.size(); ++i) {
+        const Hole& h = level.holes[i];
+        Reader r(doc["holes"][i], file, "holes[" + std::to_string(i) + "]");
+        float maxLength = HoleClearedUntil - HoleGapBeforeHole;
+        if (h.length > maxLength)
+            r.Fail("length",
+                   "too long to jump: at most " + Number(maxLength) + ", got " + Number(h.length));
+        bool cleared = std::any_of(level.objects.begin(), level.objects.end(), [&](auto& o) {
+            return o.type == ObjectType::Ramp && o.z + HoleGapBeforeHole <= h.z &&
+                   h.z + h.length <= o.z + HoleClearedUntil;
+        });
+        if (!cleared)
+            r.Fail("z", "no ramp clears this hole: put a ramp at a z from " +
+                            Number(h.z + h.length - HoleClearedUntil) + " to " +
+                            Number(h.z - HoleGapBeforeHole));
+    }
+    return level;
+}
+
+ContentSet LoadContent(const std::filesystem::path& dir) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec))
+        throw ContentError(dir.string(), "", "", "is not a content folder (no such directory)");
+    ContentSet set;
+    auto gameFile = dir / "game.json";
+    set.game = ParseGameSettings(ReadFile(gameFile), gameFile.string());
+    auto itemsFile = dir / "items.json";
+    set.items = ParseItems(ReadFile(itemsFile), itemsFile.string());
+
+    auto levelsDir = dir / "levels";
+    if (!std::filesystem::is_directory(levelsDir, ec))
+        throw ContentError(levelsDir.string(), "", "", "is missing (the folder of level files)");
+    std::vector<std::filesystem::path> files;
+    for (auto& e : std::filesystem::directory_iterator(levelsDir, ec))
+        if (e.path().extension() == ".json") files.push_back(e.path());
+    if (ec) throw ContentError(levelsDir.string(), "", "", "cannot be listed: " + ec.message());
+    std::sort(files.begin(), files.end(),
+              [](auto& a, auto& b) { return a.filename().string() < b.filename().string(); });
+    if (files.empty())
+        throw ContentError(levelsDir.string(), "", "", "holds no level files (*.json)");
+    for (auto& f : files) set.levels.push_back(ParseLevel(ReadFile(f), f.string(), set.items));
+    return set;
+}
+
+}  // namespace content

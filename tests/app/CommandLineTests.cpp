@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/RunGame.h"
+
+using namespace apptest;
+
+TEST(CommandLine, HelpListsEveryFlag) {
+    RunResult r = RunGame({"--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    for (const char* flag : {"--headless", "--fps", "--data-dir", "--content", "--autoplay",
+                             "--levels", "--frames", "--seed", "--screenshot", "--stats", "--help"})
+        EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
+    EXPECT_TRUE(r.err.empty()) << r.err;
+}
+
+TEST(CommandLine, BadFlagsAndValuesGiveUsageAndExit2) {
+    std::vector<std::vector<std::string>> cases = {
+        {"--bogus"},
+        {"--headless", "--frames"},
+        {"--headless", "--frames", "0"},
+        {"--headless", "--frames", "ten"},
+        {"--headless", "--frames", "-5"},
+        {"--headless", "--levels", "2.5"},
+        {"--headless", "--fps", "0", "--frames", "1"},
+        {"--headless", "--fps", "fast", "--frames", "1"},
+        {"--headless", "--seed", "-1", "--frames", "1"},
+        {"--headless", "--seed", "99999999999999999999", "--frames", "1"},
+        {"--headless", "--frames=1", "--autoplay=yes"},
+        {"--headless", "--frames", "1", "stray"},
+        {"--headless"},  // nothing says when to stop
+    };
+    for (auto& args : cases) {
+        std::string line;
+        for (auto& a : args) line += a + " ";
+        SCOPED_TRACE(line);
+        RunResult r = RunGame(args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.err.find("usage: trolley-dash"), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+}
+
+TEST(CommandLine, ValuesMayFollowAnEqualsSign) {
+    TempDir data;
+    RunResult r =
+        RunGame({"--headless", "--frames=5", "--fps=30", "--seed=7", "--data-dir=" + data.Str()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+TEST(CommandLine, WindowWithoutDisplaySaysHowToRun) {
+    RunResult r = RunGame({"--frames", "1"}, {"-DISPLAY", "-WAYLAND_DISPLAY", "-SDL_VIDEODRIVER"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("xvfb-run"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+}
+
+TEST(CommandLine, ScreenshotHeadlessIsAClearError) {
+    TempDir data;
+    RunResult r = RunGame({"--headless", "--frames", "1", "--screenshot",
+                           (data.Path() / "shot.png").string(), "--data-dir", data.Str()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("GL context"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(data.Path() / "shot.png"));
+}
+
+// Broken content stops the game before anything is built: exit 3, one message that names the
+// file, the entry and the field.
+TEST(CommandLine, BrokenContentExits3NamingFileAndField) {
+    struct Case {
+        const char* file;
+        std::string text;
+        std::string entry;
+        std::string field;
+    };
+    std::vector<Case> cases = {
+        {"levels/02-corner-shop.json",
+         R"({"platforms": 9, "holes": [], "objects": [{"type": "obstacle", "z": 40, "x": 0, "damage": 9}]})",
+         "objects[0] (obstacle)", "\"damage\""},
+        {"levels/03-two-lanes.json", R"({"platforms": 10, "holes": [], "objects": [{"type": "sh)",
+         "line 1", ""},
+        {"levels/04-first-jump.json",
+         R"({"platforms": 10, "holes": [{"z": 100, "length": 10}], "objects": []})", "holes[0]",
+         "\"z\""},
+        {"levels/05-rush-hour.json",
+         R"({"platforms": 11, "holes": [], "objects": [{"type": "buyer", "z": 50, "side": "left", "item": "Caviar", "price": 1, "amount": 1}]})",
+         "objects[0] (buyer)", "\"item\""},
+        {"items.json", R"({"items": [{"name": "Tomatoes", "price": "ten"}]})", "items[0]",
+         "\"price\""},
+        {"game.json", R"({"player": {}})", "player", "\"_forwardSpeed\""},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir dir;
+        std::filesystem::copy(BundledContent(), dir.Path(),
+                              std::filesystem::copy_options::recursive);
+        WriteText(dir.Path() / c.file, c.text);
+        TempDir data;
+        RunResult r = RunGame({"--headless", "--autoplay", "--levels", "1", "--content", dir.Str(),
+                               "--data-dir", data.Str()});
+        EXPECT_EQ(r.exitCode, 3);
+        EXPECT_NE(r.err.find(c.file), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.entry), std::string::npos) << r.err;
+        if (!c.field.empty()) {
+            EXPECT_NE(r.err.find(c.field), std::string::npos) << r.err;
+        }
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        EXPECT_FALSE(std::filesystem::exists(data.Path() / "Save.dat"));
+    }
+}
+
+TEST(CommandLine, MissingContentFolderExits3) {
+    RunResult r = RunGame({"--headless", "--frames", "1", "--content", "/nonexistent/content"});
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_NE(r.err.find("/nonexistent/content"), std::string::npos) << r.err;
+}

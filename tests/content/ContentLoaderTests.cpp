@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "content/ContentLoader.h"
+
+using namespace content;
+
+namespace {
+
+std::filesystem::path BundledContent() {
+    if (const char* env = std::getenv("TD_CONTENT_DIR"); env && *env) return env;
+    return TD_CONTENT_DIR;
+}
+
+std::vector<ItemDef> SomeItems() {
+    ItemDef tomatoes;
+    tomatoes.name = "Tomatoes";
+    tomatoes.price = 10;
+    ItemDef milk;
+    milk.name = "Milk";
+    milk.price = 15;
+    return {tomatoes, milk};
+}
+
+struct BrokenCase {
+    const char* what;
+    std::string text;
+    std::string entry;  // must appear in the message
+    std::string field;  // must appear in the message, in quotes
+};
+
+void ExpectError(const BrokenCase& c, const std::function<void()>& parse, const std::string& file) {
+    SCOPED_TRACE(c.what);
+    try {
+        parse();
+        ADD_FAILURE() << "no error for: " << c.what;
+    } catch (const ContentError& e) {
+        std::string msg = e.what();
+        EXPECT_EQ(msg.rfind(file, 0), 0u) << msg;
+        EXPECT_NE(msg.find(c.entry), std::string::npos) << msg;
+        if (!c.field.empty()) {
+            EXPECT_EQ(e.Field(), c.field) << msg;
+            EXPECT_NE(msg.find("\"" + c.field + "\""), std::string::npos) << msg;
+        }
+    }
+}
+
+// A valid level to break one piece at a time.
+std::string Level(const std::string& objects, const std::string& holes = "[]",
+                  const std::string& platforms = "8") {
+    return R"({"platforms": )" + platforms + R"(, "holes": )" + holes + R"(, "objects": [)" +
+           objects + "]}";
+}
+
+const std::string Shop = R"({"type": "shop", "z": 30, "side": "left", "item": "Tomatoes"})";
+
+}  // namespace
+
+TEST(ContentLoader, ReadsAValidLevel) {
+    std::string text = Level(Shop + R"(,
+        {"type": "buyer", "z": 60, "side": "right", "item": "Tomatoes", "price": 0, "amount": 0},
+        {"type": "obstacle", "z": 70, "x": -2.5, "damage": 3},
+        {"type": "ramp", "z": 80, "x": 1, "width": 4},
+        {"type": "cash", "z": 120, "x": 4},
+        {"type": "booster", "z": 130, "x": -4})",
+                             R"([{"z": 85, "length": 10}])");
+    LevelDef level = ParseLevel(text, "levels/x.json", SomeItems());
+    EXPECT_EQ(level.platforms, 8);
+    EXPECT_FLOAT_EQ(level.RoadLength(), 160);
+    ASSERT_EQ(level.objects.size(), 6u);
+    EXPECT_EQ(level.objects[0].type, ObjectType::Shop);
+    EXPECT_EQ(level.objects[0].side, Side::Left);
+    EXPECT_LT(level.objects[0].x, 0);
+    EXPECT_GT(level.objects[1].x, 0);
+    EXPECT_EQ(level.objects[1].price, 0);
+    EXPECT_EQ(level.objects[2].damage, 3);
+    EXPECT_FLOAT_EQ(level.objects[3].width, 4);
+    ASSERT_EQ(level.holes.size(), 1u);
+    EXPECT_FLOAT_EQ(level.holes[0].length, 10);
+}
+
+TEST(ContentLoader, BrokenLevelsNameFileEntryAndField) {
+    const std::string file = "levels/03-broken.json";
+    std::vector<BrokenCase> cases = {
+        {"truncated file", Level(Shop).substr(0, 40), "line 1", ""},
+        {"empty file", "", "not valid JSON", ""},
+        {"root is a list", "[1, 2]", "level", ""},
+        {"missing platforms", R"({"holes": [], "objects": []})", "level", "platforms"},
+        {"platforms as text", Level("", "[]", "\"8\""), "level", "platforms"},
+        {"platforms not whole", Level("", "[]", "8.5"), "level", "platforms"},
+        {"no platforms", Level("", "[]", "0"), "level", "platforms"},
+        {"missing holes", R"({"platforms": 8, "objects": []})", "level", "holes"},
+        {"objects not a list", R"({"platforms": 8, "holes": [], "objects": {}})", "level",
+         "objects"},
+        {"unknown level field", R"({"platforms": 8, "holes": [], "objects": [], "theme": 1})",
+         "level", "theme"},
+        {"unknown type", Level(Shop + R"(, {"type": "spike", "z": 40, "x": 0})"), "objects[1]",
+         "type"},
+        {"missing type", Level(R"({"z": 40, "x": 0})"), "objects[0]", "type"},
+        {"unknown item", Level(R"({"type": "shop", "z": 30, "side": "left", "item": "Tomato"})"),
+         "objects[0] (shop)", "item"},
+        {"missing damage", Level(R"({"type": "obstacle", "z": 40, "x": 0})"),
+         "objects[0] (obstacle)", "damage"},
+        {"damage too high", Level(R"({"type": "obstacle", "z": 40, "x": 0, "damage": 4})"),
+         "objects[0] (obstacle)", "damage"},
+        {"damage as text", Level(R"({"type": "obstacle", "z": 40, "x": 0, "damage": "2"})"),
+         "objects[0] (obstacle)", "damage"},
+        {"x off the road", Level(R"({"type": "cash", "z": 40, "x": 4.5})"), "objects[0] (cash)",
+         "x"},
+        {"z past the finish", Level(R"({"type": "cash", "z": 161, "x": 0})"), "objects[0] (cash)",
+         "z"},
+        {"z before the start", Level(R"({"type": "booster", "z": -1, "x": 0})"),
+         "objects[0] (booster)", "z"},
+        {"negative amount",
+         Level(R"({"type": "buyer", "z": 50, "side": "right", "item": "Milk", "price": 5,
+                   "amount": -2})"),
+         "objects[0] (buyer)", "amount"},
+        {"negative price",
+         Level(R"({"type": "buyer", "z": 50, "side": "right", "item": "Milk", "price": -5,
+                   "amount": 2})"),
+         "objects[0] (buyer)", "price"},
+        {"missing price",
+         Level(R"({"type": "buyer", "z": 50, "side": "right", "item": "Milk", "amount": 2})"),
+         "objects[0] (buyer)", "price"},
+        {"bad side", Level(R"({"type": "shop", "z": 30, "side": "middle", "item": "Milk"})"),
+         "objects[0] (shop)", "side"},
+        {"x on a shop", Level(R"({"type": "shop", "z": 30, "x": 1, "item": "Milk"})"),
+         "objects[0] (shop)", "x"},
+        {"misspelt field", Level(R"({"type": "obstacle", "z": 40, "x": 0, "damge": 2})"),
+         "objects[0] (obstacle)", "damge"},
+        {"field of another type", Level(R"({"type": "cash", "z": 40, "x": 0, "damage": 2})"),
+         "objects[0] (cash)", "damage"},
+        {"duplicate key", Level(R"({"type": "cash", "z": 40, "x": 0, "z": 50})"), "objects[0]",
+         "z"},
+        {"hole without a ramp", Level("", R"([{"z": 60, "length": 10}])"), "holes[0]", "z"},
+        {"ramp too far before the hole",
+         Level(R"({"type": "ramp", "z": 40, "x": 0})", R"([{"z": 60, "length": 10}])"), "holes[0]",
+         "z"},
+        {"hole too long to jump",
+         Level(R"({"type": "ramp", "z": 40, "x": 0})", R"([{"z": 45, "length": 17}])"), "holes[0]",
+         "length"},
+        {"overlapping holes",
+         Level(R"({"type": "ramp", "z": 40, "x": 0})",
+               R"([{"z": 45, "length": 10}, {"z": 50, "length": 4}])"),
+         "holes[1]", "z"},
+        {"hole past the road's end",
+         Level(R"({"type": "ramp", "z": 140, "x": 0})", R"([{"z": 150, "length": 12}])"),
+         "holes[0]", "length"},
+        {"zero-length hole", Level("", R"([{"z": 50, "length": 0}])"), "holes[0]", "length"},
+        {"object over a hole",
+         Level(R"({"type": "ramp", "z": 40, "x": 0}, {"type": "cash", "z": 50, "x": 0})",
+               R"([{"z": 45, "length": 10}])"),
+         "objects[1] (cash)", "z"},
+    };
+    for (auto& c : cases)
+        ExpectError(
+            c, [&] { ParseLevel(c.text, file, SomeItems()); }, file);
+}
+
+TEST(ContentLoader, BrokenItemsNameFileEntryAndField) {
+    const std::string file = "items.json";
+    auto item = [](const std::string& fields) {
+        return R"({"items": [{"name": "Milk", "price": 15, "look": {"shape": "box", "color": [1, 1, 1, 1], "size": [0.2, 0.4, 0.2]}}, )" +
+               fields + "]}";
+    };
+    std::vector<BrokenCase> cases = {
+        {"no items", R"({"items": []})", "top level", "items"},
+        {"missing price",
+         item(
+             R"({"name": "Tomatoes", "look": {"shape": "sphere", "color": [1, 0, 0, 1], "size": [0.3, 0.3, 0.3]}})"),
+         "items[1] (\"Tomatoes\")", "price"},
+        {"same name twice",
+         item(
+             R"({"name": "Milk", "price": 3, "look": {"shape": "sphere", "color": [1, 0, 0, 1], "size": [0.3, 0.3, 0.3]}})"),
+         "items[1]", "name"},
+        {"unknown shape",
+         item(
+             R"({"name": "Tomatoes", "price": 3, "look": {"shape": "star", "color": [1, 0, 0, 1], "size": [0.3, 0.3, 0.3]}})"),
+         "items[1] (\"Tomatoes\").look", "shape"},
+        {"colour out of range",
+         item(
+             R"({"name": "Tomatoes", "price": 3, "look": {"shape": "sphere", "color": [1, 0, 2, 1], "size": [0.3, 0.3, 0.3]}})"),
+         "items[1] (\"Tomatoes\").look", "color[2]"},
+        {"short colour",
+         item(
+             R"({"name": "Tomatoes", "price": 3, "look": {"shape": "sphere", "color": [1, 0, 0], "size": [0.3, 0.3, 0.3]}})"),
+         "items[1] (\"Tomatoes\").look", "color"},
+        {"empty name",
+         item(
+             R"({"name": "", "price": 3, "look": {"shape": "sphere", "color": [1, 0, 0, 1], "size": [0.3, 0.3, 0.3]}})"),
+         "items[1]", "name"},
+    };
+    for (auto& c : cases)
+        ExpectError(
+            c, [&] { ParseItems(c.text, file); }, file);
+}
+
+TEST(ContentLoader, BrokenGameSettingsNameFileEntryAndField) {
+    const std::string file = "game.json";
+    std::string good;
+    {
+        std::ifstream in(BundledContent() / "game.json");
+        good.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_NO_THROW(ParseGameSettings(good, file));
+    auto replace = [&](const std::string& from, const std::string& to) {
+        std::string s = good;
+        auto at = s.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? s : s.replace(at, from.size(), to);
+    };
+    std::vector<BrokenCase> cases = {
+        {"negative speed", replace("\"_forwardSpeed\": 11.0", "\"_forwardSpeed\": -1"), "player",
+         "_forwardSpeed"},
+        {"missing boost", replace("\"_forwardSpeedBoost\": 16.0,", ""), "player",
+         "_forwardSpeedBoost"},
+        {"blend out of range", replace("\"WidthOrHeight\": 0.0", "\"WidthOrHeight\": 2"), "camera",
+         "WidthOrHeight"},
+        {"far before near", replace("\"far\": 500.0", "\"far\": 0.1"), "camera.running", "far"},
+    };
+    for (auto& c : cases)
+        ExpectError(
+            c, [&] { ParseGameSettings(c.text, file); }, file);
+}
+
+// The folder-level checks work on a copy of the bundled content.
+class ContentFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _dir = std::filesystem::temp_directory_path() /
+               ("td-content-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(_dir);
+        std::filesystem::copy(BundledContent(), _dir, std::filesystem::copy_options::recursive);
+    }
+    void TearDown() override { std::filesystem::remove_all(_dir); }
+    void Write(const std::string& rel, const std::string& text) {
+        std::ofstream(_dir / rel, std::ios::binary) << text;
+    }
+    std::filesystem::path _dir;
+};
+
+TEST_F(ContentFolder, LevelsPlayInFileNameOrder) {
+    for (auto& e : std::filesystem::directory_iterator(_dir / "levels"))
+        std::filesystem::remove(e.path());
+    Write("levels/10-last.json", Level("", "[]", "10"));
+    Write("levels/02-second.json", Level("", "[]", "9"));
+    Write("levels/01-first.json", Level("", "[]", "8"));
+    Write("levels/notes.txt", "not a level");
+    ContentSet set = LoadContent(_dir);
+    ASSERT_EQ(set.levels.size(), 3u);
+    EXPECT_EQ(set.levels[0].platforms, 8);
+    EXPECT_EQ(set.levels[1].platforms, 9);
+    EXPECT_EQ(set.levels[2].platforms, 10);
+}
+
+TEST_F(ContentFolder, MissingPiecesAreNamed) {
+    std::filesystem::remove(_dir / "items.json");
+    try {
+        LoadContent(_dir);
+        FAIL();
+    } catch (const ContentError& e) {
+        EXPECT_NE(std::string(e.what()).find("items.json"), std::string::npos) << e.what();
+    }
+    for (auto& e : std::filesystem::directory_iterator(_dir / "levels"))
+        std::filesystem::remove(e.path());
+    std::filesystem::copy(BundledContent() / "items.json", _dir / "items.json");
+    EXPECT_THROW(LoadContent(_dir), ContentError);
+    EXPECT_THROW(LoadContent(_dir / "nowhere"), ContentError);
+}
+
+TEST_F(ContentFolder, ABadLevelNamesItsFile) {
+    Write("levels/05-rush-hour.json", Level(R"({"type": "obstacle", "z": 40, "x": 0})"));
+    try {
+        LoadContent(_dir);
+        FAIL();
+    } catch (const ContentError& e) {
+        EXPECT_NE(e.File().find("05-rush-hour.json"), std::string::npos) << e.what();
+        EXPECT_EQ(e.Field(), "damage");
+    }
+}
+
+// The bundled content is what the game ships: it must load and meet the level design rules.
+TEST(BundledContent, LoadsAndFollowsTheDesignRules) {
+    ContentSet set = LoadContent(BundledContent());
+    EXPECT_GE(set.items.size(), 4u);
+    EXPECT_NE(set.FindItem("Tomatoes"), nullptr);
+    ASSERT_GE(set.levels.size(), 10u);
+    int levelsWithJumps = 0;
+    float lastDifficulty = 0;
+    for (auto& level : set.levels) {
+        SCOPED_TRACE(level.file);
+        EXPECT_GE(level.platforms, 8);
+        EXPECT_LE(level.platforms, 20);
+        auto count = [&](auto pred) {
+            return std::count_if(level.objects.begin(), level.objects.end(), pred);
+        };
+        using T = ObjectType;
+        EXPECT_GT(count([](auto& o) { return o.type == T::Shop; }), 0);
+        EXPECT_GT(count([](auto& o) { return o.type == T::Buyer && o.price > 0; }), 0);
+        EXPECT_GT(count([](auto& o) { return o.type == T::Buyer && o.price == 0; }), 0);
+        EXPECT_GT(count([](auto& o) { return o.type == T::Cash; }), 0);
+        EXPECT_GT(count([](auto& o) { return o.type == T::Booster; }), 0);
+        EXPECT_GT(count([](auto& o) { return o.type == T::Obstacle; }), 0);
+        EXPECT_EQ(
+            count([](auto& o) { return o.type == T::Obstacle && (o.damage < 1 || o.damage > 3); }),
+            0);
+        if (!level.holes.empty()) ++levelsWithJumps;  // the loader checks each has its ramp
+        // Longer roads, more and harder hazards, more holes: never easier than the level before.
+        float difficulty = static_cast<float>(level.platforms + 5 * level.holes.size());
+        for (auto& o : level.objects)
+            if (o.type == T::Obstacle) difficulty += 1.0f + 0.5f * static_cast<float>(o.damage);
+        EXPECT_GE(difficulty, lastDifficulty);
+        lastDifficulty = difficulty;
+    }
+    EXPECT_GE(levelsWithJumps, 3);
+}
