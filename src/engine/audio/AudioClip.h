@@ -1,0 +1,52 @@
+#pragma once
+// A sound clip: mono float PCM samples in [-1, 1] at a sample rate, with a name. Clips are
+// shared, immutable assets; sources and outputs hold them through AudioClipPtr.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class AudioClip {
+public:
+    /// Throws std::invalid_argument when sampleRate is not positive.
+    AudioClip(std::string name, std::vector<float> samples, int sampleRate);
+
+    const std::string& Name() const { return _name; }
+    const std::vector<float>& Samples() const { return _samples; }
+    int SampleRate() const { return _sampleRate; }
+    std::size_t SampleCount() const { return _samples.size(); }
+    /// Length in seconds.
+    float Length() const {
+        return static_cast<float>(_samples.size()) / static_cast<float>(_sampleRate);
+    }
+
+private:
+    std::string _name;
+    std::vector<float> _samples;
+    int _sampleRate;
+};
+
+using AudioClipPtr = std::shared_ptr<const AudioClip>;
+
+/// Small synthesiser for the sounds we ship: every clip is made in code.
+namespace synth {
+
+constexpr int DefaultSampleRate = 44100;
+
+/// A sine tone with a short attack and an exponential decay.
+AudioClipPtr Tone(std::string name, float frequency, float seconds, float volume = 0.5f,
+                  int sampleRate = DefaultSampleRate);
+/// A sine sweep from one frequency to another, with the same envelope as Tone.
+AudioClipPtr Sweep(std::string name, float fromFrequency, float toFrequency, float seconds,
+                   float volume = 0.5f, int sampleRate = DefaultSampleRate);
+/// A burst of white noise with a decaying envelope; the same seed gives the same samples.
+AudioClipPtr Noise(std::string name, float seconds, float volume = 0.5f, std::uint64_t seed = 1,
+                   int sampleRate = DefaultSampleRate);
+/// The clips one after the other (all must share a sample rate).
+AudioClipPtr Concat(std::string name, const std::vector<AudioClipPtr>& parts);
+
+}  // namespace synth
+}  // namespace engine
