@@ -1,0 +1,175 @@
+#include "content/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace content {
+
+namespace {
+
+constexpr float CartHalfWidth = 0.6f;
+constexpr float ObstacleMargin = 0.45f;
+constexpr float SteerLimit = 3.4f;  // keep the cart on the road
+// A drag is at most this many pixels per frame: quick, but a finger's speed.
+constexpr float MaxDragPixels = 28.0f;
+constexpr float FirstTapDelay = 3.0f;  // let the fade finish and the stands fill
+constexpr float ButtonDelay = 0.6f;
+constexpr float PhysicsStep = 0.02f;
+
+bool InSideZone(const LevelObject& o, float x, float inset) {
+    float inner =
+        o.side == Side::Left ? RoadLeftEdge + SideZoneWidth : RoadRightEdge - SideZoneWidth;
+    float outer = o.side == Side::Left ? RoadLeftEdge : RoadRightEdge;
+    float lo = std::min(inner, outer), hi = std::max(inner, outer);
+    // The cart overlaps the zone when its near side does; `inset` asks for more than a touch.
+    return x + CartHalfWidth - inset > lo && x - CartHalfWidth + inset < hi;
+}
+
+/// 1 at the middle of a side zone, falling to 0 where the cart would only touch it.
+float ZoneDepth(const LevelObject& o, float x) {
+    float half = SideZoneWidth * 0.5f + CartHalfWidth;
+    return std::max(0.0f, 1.0f - std::fabs(x - o.x) / half);
+}
+
+}  // namespace
+
+float ChooseTargetX(const LevelDef& level, float playerX, float cartZ,
+                    const std::map<std::string, int>& cargo) {
+    auto carried = [&](const std::string& name) {
+        auto it = cargo.find(name);
+        return it == cargo.end() ? 0 : it->second;
+    };
+    int total = 0;
+    for (auto& [name, n] : cargo) total += n;
+
+    // A hole ahead: the ramp in front of it is the one place to be.
+    for (auto& h : level.holes) {
+        if (h.z + h.length < cartZ - 2 || h.z > cartZ + 30) continue;
+        const LevelObject* best = nullptr;
+        for (auto& o : level.objects)
+            if (o.type == ObjectType::Ramp && o.z < h.z && o.z > cartZ - 3 &&
+                (!best || o.z > best->z))
+                best = &o;
+        if (best) return std::clamp(best->x, -SteerLimit, SteerLimit);
+    }
+
+    float bestX = playerX;
+    float bestCost = 1e30f;
+    for (int i = -34; i <= 34; ++i) {
+        float x = static_cast<float>(i) * 0.1f;
+        float cost = 0.4f * std::fabs(x - playerX);
+        for (auto& o : level.objects) {
+            float dz = o.z - cartZ;
+            float reach =
+                o.type == ObjectType::Shop || o.type == ObjectType::Buyer ? o.length * 0.5f : 1.0f;
+            if (dz < -reach - 1.5f || dz > 30) continue;
+            float near = 1.0f / (1.0f + std::max(0.0f, dz) / 6.0f);
+            switch (o.type) {
+                case ObjectType::Obstacle:
+                    // Hazards count only when close enough that the path must already avoid them.
+                    if (dz < 10 &&
+                        std::fabs(x - o.x) < o.width * 0.5f + CartHalfWidth + ObstacleMargin)
+                        cost += 2000 * near;
+                    break;
+                case ObjectType::Buyer:
+                    if (o.price == 0) {
+                        if (carried(o.item) > 0 && dz < 10 && InSideZone(o, x, -0.3f))
+                            cost += 600 * near;
+                    } else if (carried(o.item) >= std::max(1, o.amount)) {
+                        cost -= 150 * near * ZoneDepth(o, x);
+                    }
+                    break;
+                case ObjectType::Shop:
+                    cost -= (total < 40 ? 120 : 20) * near * ZoneDepth(o, x);
+                    break;
+                case ObjectType::Cash:
+                    cost -= 25 * near * std::max(0.0f, 1.0f - std::fabs(x - o.x) / 0.8f);
+                    break;
+                default:
+                    break;
+            }
+        }
+        if (cost < bestCost - 1e-3f) {
+            bestCost = cost;
+            bestX = x;
+        }
+    }
+    return bestX;
+}
+
+Autopilot::Autopilot(float horizontalSpeed, float frameTime)
+    : _horizontalSpeed(horizontalSpeed), _frameTime(frameTime) {}
+
+PointerAction Autopilot::Frame(const AutopilotView& view) {
+    PointerAction action;
+    glm::vec2 centre{view.screenSize.x * 0.5f, view.screenSize.y * 0.62f};
+
+    if (view.endButton) {
+        _waitTapping = 0;
+        if (_pointerDown) {
+            _pointerDown = false;
+            action.kind = PointerAction::Kind::Up;
+            return action;
+        }
+        _waitButton += _frameTime;
+        if (_waitButton >= ButtonDelay) {
+            _waitButton = 0;
+            action.kind = PointerAction::Kind::Tap;
+            action.position = *view.endButton;
+        }
+        return action;
+    }
+    _waitButton = 0;
+
+    if (view.waitingForFirstTap) {
+        if (_pointerDown) {
+            _pointerDown = false;
+            action.kind = PointerAction::Kind::Up;
+            return action;
+        }
+        _waitTapping += _frameTime;
+        if (_waitTapping >= FirstTapDelay) {
+            _waitTapping = 0;
+            _pointerDown = true;
+            _pointer = centre;
+            action.kind = PointerAction::Kind::Down;
+            action.position = centre;
+        }
+        return action;
+    }
+    _waitTapping = 0;
+    if (!view.running || !view.level) {
+        if (_pointerDown) {
+            _pointerDown = false;
+            action.kind = PointerAction::Kind::Up;
+        }
+        return action;
+    }
+
+    _targetX = ChooseTargetX(*view.level, view.playerX, view.cartZ, view.cargo);
+    float delta = _targetX - view.playerX;
+    if (std::fabs(delta) < 0.05f) return action;
+    float pixels =
+        std::clamp(delta / (_horizontalSpeed * PhysicsStep), -MaxDragPixels, MaxDragPixels);
+    pixels = std::round(pixels);
+    if (pixels == 0) return action;
+    if (!_pointerDown || _pointer.x + pixels < 20 || _pointer.x + pixels > view.screenSize.x - 20) {
+        // Lift the finger and put it down again in the middle, as a player does at the edge.
+        if (_pointerDown) {
+            _pointerDown = false;
+            action.kind = PointerAction::Kind::Up;
+            return action;
+        }
+        _pointerDown = true;
+        _pointer = centre;
+        action.kind = PointerAction::Kind::Down;
+        action.position = centre;
+        return action;
+    }
+    _pointer.x += pixels;
+    action.kind = PointerAction::Kind::Drag;
+    action.delta = {pixels, 0};
+    return action;
+}
+
+}  // namespace content
