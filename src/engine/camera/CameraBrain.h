@@ -1,0 +1,68 @@
+#pragma once
+// The camera brain: renders through the live virtual camera, blending for a while when the live
+// one changes. It writes the resulting view to its own transform and to the Camera on its
+// object (added when missing), where the renderer reads it.
+
+#include <string>
+
+#include "engine/camera/CameraState.h"
+#include "engine/core/Component.h"
+#include "engine/core/Life.h"
+#include "engine/tween/Ease.h"
+
+namespace engine {
+
+class Camera;
+class VirtualCamera;
+
+class CameraBrain : public Component {
+public:
+    enum class UpdateMethod {
+        FixedUpdate,  // after every physics step, for targets moved by physics
+        LateUpdate,   // once a frame, after every LateUpdate
+        SmartUpdate,  // once a frame, after every LateUpdate (targets here move in Update)
+    };
+
+    UpdateMethod GetUpdateMethod() const { return _updateMethod; }
+    void SetUpdateMethod(UpdateMethod method) { _updateMethod = method; }
+
+    /// Blend used whenever the live camera changes; a duration of 0 cuts.
+    float BlendDuration() const { return _blendDuration; }
+    void SetDefaultBlend(float seconds, Ease ease = Ease::InOutQuad);
+
+    /// The live virtual camera now; nullptr when no virtual camera is active.
+    VirtualCamera* ActiveVirtualCamera() const;
+    bool IsBlending() const { return _blending; }
+    /// 0..1 progress of the running blend; 1 when not blending.
+    float BlendProgress() const;
+    /// The view of the last update.
+    const CameraState& OutputView() const { return _output; }
+
+    /// Runs one update of `dt` seconds now, whatever the update method.
+    void ManualUpdate(float dt);
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    std::string TypeName() const override { return "CameraBrain"; }
+
+    // Driven by the camera system and the brain's own fixed-step routine.
+    void FrameUpdate(float dt);
+
+private:
+    Routine FixedStepCoroutine();
+    void Apply();
+
+    UpdateMethod _updateMethod = UpdateMethod::SmartUpdate;
+    float _blendDuration = 2.0f;
+    Ease _blendEase = Ease::InOutQuad;
+    ObjectRef<VirtualCamera> _live;
+    ObjectRef<VirtualCamera> _from;
+    CameraState _fromSnapshot;
+    bool _hasOutput = false;
+    bool _blending = false;
+    float _blendTime = 0;
+    CameraState _output;
+};
+
+}  // namespace engine
