@@ -1,0 +1,11 @@
+#pragma once
+// Physics layers of the game's objects, as the templates set them.
+
+namespace content {
+
+constexpr int LayerDefault = 0;
+constexpr int LayerGround = 6;  // road platforms: what the player's ground check looks for
+constexpr int LayerGoods = 7;
+constexpr int LayerPlayer = 8;
+
+}  // namespace content

@@ -1,0 +1,284 @@
+#include "content/LevelTemplates.h"
+
+#include <algorithm>
+
+#include "cargo/Buyer.h"
+#include "cargo/BuyerDisplay.h"
+#include "cargo/BuyerZone.h"
+#include "cargo/Item.h"
+#include "cargo/ItemsStand.h"
+#include "cargo/Shop.h"
+#include "cargo/ShopDisplay.h"
+#include "cargo/ShopSellZone.h"
+#include "cargo/Tomatoes.h"
+#include "content/Layers.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIBuild.h"
+
+namespace content {
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::MeshRenderer;
+using engine::MeshShape;
+using engine::Scene;
+using engine::Transform;
+using engine::vec3;
+
+constexpr float GoodsMass = 0.2f;
+constexpr float ZoneHeight = 3.0f;
+// Where the stall and the buyers stand, off the road on their side.
+constexpr float StallOffset = 5.2f;
+constexpr float BuyerOffset = 5.0f;
+
+const Color RoadColor{0.36f, 0.38f, 0.42f, 1};
+const Color RoadStripeColor{0.92f, 0.92f, 0.86f, 1};
+const Color StallColor{0.80f, 0.46f, 0.24f, 1};
+const Color AwningColor{0.95f, 0.95f, 0.95f, 1};
+const Color ObstacleColor{0.90f, 0.30f, 0.12f, 1};
+const Color CashColor{1.00f, 0.84f, 0.10f, 1};
+const Color BoosterColor{0.15f, 0.75f, 1.00f, 1};
+const Color RampColor{1.00f, 0.70f, 0.10f, 1};
+
+MeshShape ShapeOf(const std::string& shape) {
+    if (shape == "sphere") return MeshShape::Sphere;
+    if (shape == "cylinder") return MeshShape::Cylinder;
+    if (shape == "cone") return MeshShape::Cone;
+    return MeshShape::Box;
+}
+
+GameObject& Child(Scene& scene, const std::string& name, Transform& parent, vec3 localPosition) {
+    GameObject& o = scene.CreateObject(name, &parent);
+    o.GetTransform().SetLocalPosition(localPosition);
+    return o;
+}
+
+GameObject& Visual(Scene& scene, const std::string& name, Transform& parent, vec3 localPosition,
+                   MeshShape shape, vec3 size, Color color) {
+    GameObject& o = Child(scene, name, parent, localPosition);
+    o.AddComponent<MeshRenderer>(shape, size, color);
+    return o;
+}
+
+engine::BoxCollider& TriggerBox(GameObject& o, vec3 size) {
+    auto& box = o.AddComponent<engine::BoxCollider>();
+    box.SetSize(size);
+    box.SetTrigger(true);
+    return box;
+}
+
+/// Ground segments of one platform: its stretch of road minus the holes.
+void BuildPlatform(Scene& scene, Transform& road, int index, const std::vector<Hole>& holes) {
+    float start = PlatformLength * static_cast<float>(index);
+    float end = start + PlatformLength;
+    GameObject& platform = Child(scene, "Platform " + std::to_string(index + 1), road,
+                                 vec3(0, 0, start + PlatformLength * 0.5f));
+    std::vector<std::pair<float, float>> pieces{{start, end}};
+    for (auto& h : holes) {
+        std::vector<std::pair<float, float>> next;
+        for (auto [a, b] : pieces) {
+            float ha = h.z, hb = h.z + h.length;
+            if (hb <= a || ha >= b) {
+                next.push_back({a, b});
+                continue;
+            }
+            if (ha > a) next.push_back({a, ha});
+            if (hb < b) next.push_back({hb, b});
+        }
+        pieces = std::move(next);
+    }
+    const float width = RoadRightEdge - RoadLeftEdge;
+    int n = 0;
+    for (auto [a, b] : pieces) {
+        float mid = (a + b) * 0.5f - (start + PlatformLength * 0.5f);
+        GameObject& ground =
+            Visual(scene, "Ground " + std::to_string(++n), platform.GetTransform(),
+                   vec3(0, -0.5f, mid), MeshShape::Box, vec3(width, 1, b - a), RoadColor);
+        ground.SetLayer(LayerGround);
+        ground.AddComponent<engine::BoxCollider>().SetSize(vec3(width, 1, b - a));
+        Visual(scene, "Stripe", ground.GetTransform(), vec3(0, 0.51f, 0), MeshShape::Box,
+               vec3(0.15f, 0.02f, std::max(0.1f, b - a - 1)), RoadStripeColor);
+    }
+}
+
+void BuildShop(Scene& scene, Transform& parent, const LevelObject& o, int index,
+               const ItemCatalog& catalog) {
+    const float sign = o.side == Side::Left ? -1.0f : 1.0f;
+    GameObject& root =
+        Child(scene, "Shop " + std::to_string(index) + " " + o.item, parent, vec3(0, 0, o.z));
+    Shop& shop = root.AddComponent<Shop>();
+
+    GameObject& zone =
+        Child(scene, "Sell zone", root.GetTransform(), vec3(o.x, ZoneHeight * 0.5f, 0));
+    TriggerBox(zone, vec3(SideZoneWidth, ZoneHeight, o.length));
+    auto& sellZone = zone.AddComponent<ShopSellZone>();
+
+    // The stall: a counter with the stand on top, an awning and the price board above.
+    GameObject& stall = Child(scene, "Stall", root.GetTransform(), vec3(sign * StallOffset, 0, 0));
+    Visual(scene, "Counter", stall.GetTransform(), vec3(0, 0.5f, 0), MeshShape::Box,
+           vec3(2.2f, 1, std::min(o.length, 5.0f)), StallColor);
+    Visual(scene, "Awning", stall.GetTransform(), vec3(0, 3.2f, 0), MeshShape::Box,
+           vec3(2.8f, 0.2f, std::min(o.length, 5.0f) + 0.4f), AwningColor);
+    GameObject& standObject = Child(scene, "Stand", stall.GetTransform(), vec3(0, 1.1f, 0.9f));
+    if (o.side == Side::Right) standObject.GetTransform().SetLocalEulerAngles(vec3(0, 180, 0));
+    auto& stand = standObject.AddComponent<ItemsStand>();
+
+    engine::Text& price = engine::ui::CreateWorldLabel(scene, "Price board", stall.GetTransform(),
+                                                       vec3(0, 4.1f, 0), {260, 110}, 0.01f);
+    price.SetFontSize(64);
+    auto& icon = engine::ui::CreateElement(scene, "Icon", price.GetTransform());
+    icon.SetAnchor({0, 0.5f}).SetSizeDelta({90, 90}).SetAnchoredPosition({-50, 0});
+    auto& iconImage = icon.GetGameObject().AddComponent<engine::Image>();
+    auto& display = price.GetGameObject().AddComponent<ShopDisplay>();
+    display.SetItemPrice(&price);
+    display.SetItemSprite(&iconImage);
+
+    shop.SetShopSellZone(&sellZone);
+    shop.SetItemData(catalog.at(o.item));
+    shop.SetItemsStand(&stand);
+    shop.SetShopDisplay(&display);
+}
+
+void BuildBuyer(Scene& scene, Transform& parent, const LevelObject& o, int index,
+                const ItemCatalog& catalog) {
+    const float sign = o.side == Side::Left ? -1.0f : 1.0f;
+    GameObject& root = Child(scene, "Buyer " + std::to_string(index) + " " + o.item, parent,
+                             vec3(sign * BuyerOffset, 0, o.z));
+    auto& animator = root.AddComponent<engine::Animator>();
+    animator.DefineBool(Buyer::Carrying);
+    GameObject& body = Visual(scene, "Body", root.GetTransform(), vec3(0, 0.9f, 0),
+                              MeshShape::Capsule, vec3(0.8f, 1.8f, 0.8f), Color(1, 1, 1, 1));
+    Visual(scene, "Head", root.GetTransform(), vec3(0, 2.05f, 0), MeshShape::Sphere, vec3(0.55f),
+           Color(0.96f, 0.80f, 0.66f, 1));
+    GameObject& reception =
+        Child(scene, "Reception point", root.GetTransform(), vec3(-sign * 0.6f, 1.2f, 0));
+
+    GameObject& zone = Child(scene, "Zone", root.GetTransform(),
+                             vec3(o.x - sign * BuyerOffset, ZoneHeight * 0.5f, 0));
+    TriggerBox(zone, vec3(SideZoneWidth, ZoneHeight, o.length));
+    auto& buyerZone = zone.AddComponent<BuyerZone>();
+
+    engine::Text& count = engine::ui::CreateWorldLabel(scene, "Board", root.GetTransform(),
+                                                       vec3(0, 3.0f, 0), {260, 110}, 0.01f);
+    count.SetFontSize(60);
+    auto& picture = engine::ui::CreateElement(scene, "Picture", count.GetTransform());
+    picture.SetAnchor({0, 0.5f}).SetSizeDelta({90, 90}).SetAnchoredPosition({-50, 0});
+    auto& pictureImage = picture.GetGameObject().AddComponent<engine::Image>();
+    auto& smile = engine::ui::CreateElement(scene, "Smile", count.GetTransform());
+    smile.SetSizeDelta({110, 110});
+    auto& smileImage = smile.GetGameObject().AddComponent<engine::Image>();
+    auto& display = count.GetGameObject().AddComponent<BuyerDisplay>();
+    display.SetCountHeader(&count);
+    display.SetItem(&pictureImage);
+    display.SetSmile(&smileImage);
+    display.SetSpriteSmiles({"smile/happy", "smile/grin", "smile/wink"});
+
+    auto& buyer = root.AddComponent<Buyer>();
+    buyer.SetOrderPrice(o.price);
+    buyer.SetAmountItems(o.amount);
+    buyer.SetItemData(catalog.at(o.item));
+    buyer.SetBuyerZone(&buyerZone);
+    buyer.SetBuyerDisplay(&display);
+    buyer.SetReceptionPoint(&reception.GetTransform());
+    buyer.SetMeshRenderer(body.GetComponent<MeshRenderer>());
+}
+
+void BuildTrackObject(Scene& scene, Transform& parent, const LevelObject& o, int index) {
+    std::string name = std::string(ObjectTypeName(o.type)) + " " + std::to_string(index);
+    GameObject& root = Child(scene, name, parent, vec3(o.x, 0, o.z));
+    switch (o.type) {
+        case ObjectType::Obstacle:
+            Visual(scene, "Barrier", root.GetTransform(), vec3(0, 0.6f, 0), MeshShape::Box,
+                   vec3(o.width, 1.2f, 0.5f), ObstacleColor);
+            TriggerBox(root, vec3(o.width, 2.0f, 0.6f)).SetCenter(vec3(0, 1, 0));
+            break;
+        case ObjectType::Cash:
+            Visual(scene, "Coin", root.GetTransform(), vec3(0, 0.8f, 0), MeshShape::Cylinder,
+                   vec3(0.7f, 0.12f, 0.7f), CashColor)
+                .GetTransform()
+                .SetLocalEulerAngles(vec3(90, 0, 0));
+            TriggerBox(root, vec3(1.0f, 2.0f, 1.0f)).SetCenter(vec3(0, 1, 0));
+            break;
+        case ObjectType::Booster:
+            Visual(scene, "Pad", root.GetTransform(), vec3(0, 0.03f, 0), MeshShape::Box,
+                   vec3(o.width, 0.06f, 2.5f), BoosterColor);
+            TriggerBox(root, vec3(o.width, 2.0f, 2.5f)).SetCenter(vec3(0, 1, 0));
+            break;
+        case ObjectType::Ramp: {
+            GameObject& slope = Visual(scene, "Slope", root.GetTransform(), vec3(0, 0.35f, 0),
+                                       MeshShape::Box, vec3(o.width, 0.15f, 2.2f), RampColor);
+            slope.GetTransform().SetLocalEulerAngles(vec3(-18, 0, 0));
+            TriggerBox(root, vec3(o.width, 2.0f, 2.0f)).SetCenter(vec3(0, 1, 0));
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+std::string ItemIcon(const std::string& itemName) {
+    return "icon/" + itemName;
+}
+
+ItemCatalog MakeItemCatalog(const std::vector<ItemDef>& items) {
+    ItemCatalog catalog;
+    for (const ItemDef& def : items) {
+        engine::Template tpl(def.name, [def](Scene& scene, Transform* parent) -> GameObject& {
+            GameObject& o = scene.CreateObject(def.name, parent);
+            o.SetLayer(LayerGoods);
+            o.AddComponent<MeshRenderer>(ShapeOf(def.look.shape), def.look.size, def.look.color);
+            auto& body = o.AddComponent<engine::Rigidbody>();
+            body.SetMass(GoodsMass);
+            if (def.look.shape == "sphere")
+                o.AddComponent<engine::SphereCollider>().SetRadius(
+                    std::max({def.look.size.x, def.look.size.y, def.look.size.z}) * 0.5f);
+            else
+                o.AddComponent<engine::BoxCollider>().SetSize(def.look.size);
+            if (def.name == "Tomatoes")
+                o.AddComponent<Tomatoes>();
+            else
+                o.AddComponent<Item>();
+            return o;
+        });
+        catalog[def.name] =
+            std::make_shared<const ItemData>(def.name, def.price, ItemIcon(def.name), tpl);
+    }
+    return catalog;
+}
+
+engine::Template MakeLevelTemplate(const LevelDef& level, const ItemCatalog& catalog) {
+    std::string name = level.name.empty() ? level.file : level.name;
+    return engine::Template(
+        name, [level, catalog, name](Scene& scene, Transform* parent) -> GameObject& {
+            GameObject& root = scene.CreateObject("Level " + name, parent);
+            GameObject& road = Child(scene, "Road", root.GetTransform(), vec3(0));
+            for (int i = 0; i < level.platforms; ++i)
+                BuildPlatform(scene, road.GetTransform(), i, level.holes);
+            GameObject& things = Child(scene, "Objects", root.GetTransform(), vec3(0));
+            int index = 0;
+            for (const LevelObject& o : level.objects) {
+                ++index;
+                if (o.type == ObjectType::Shop)
+                    BuildShop(scene, things.GetTransform(), o, index, catalog);
+                else if (o.type == ObjectType::Buyer)
+                    BuildBuyer(scene, things.GetTransform(), o, index, catalog);
+                else
+                    BuildTrackObject(scene, things.GetTransform(), o, index);
+            }
+            return root;
+        });
+}
+
+}  // namespace content
