@@ -1,5 +1,6 @@
 // trolley-dash: the game's entry point. Reads the command line and the content, builds the game
 // scene and runs it in a window or headless.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -7,7 +8,10 @@
 #include <vector>
 
 #include "Options.h"
+#include "Stats.h"
+#include "content/Autopilot.h"
 #include "content/ContentLoader.h"
+#include "content/GameSession.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 
@@ -24,6 +28,97 @@ std::filesystem::path BundledContentDir() {
 #else
     return "content";
 #endif
+}
+
+/// The per-user data dir: $XDG_DATA_HOME/trolley-dash, else ~/.local/share/trolley-dash.
+std::filesystem::path UserDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "trolley-dash";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "trolley-dash";
+    return std::filesystem::current_path() / "trolley-dash-data";
+}
+
+void Apply(const content::PointerAction& a, engine::HeadlessPlatform& platform) {
+    using Kind = content::PointerAction::Kind;
+    switch (a.kind) {
+        case Kind::Down:
+            platform.PointerDown(a.position);
+            break;
+        case Kind::Drag:
+            platform.Drag(a.delta);
+            break;
+        case Kind::Up:
+            platform.PointerUp();
+            break;
+        case Kind::Tap:
+            platform.Tap(a.position);
+            break;
+        case Kind::None:
+            break;
+    }
+}
+
+std::string LevelLine(const content::LevelEnd& e) {
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "{\"level\":%d,\"result\":\"%s\",\"money\":%d,\"balance\":%d,\"frames\":%llu}",
+                  e.level, e.won ? "won" : "lost", e.money, e.balance,
+                  static_cast<unsigned long long>(e.frames));
+    return line;
+}
+
+/// Runs the game on the virtual clock until --frames or --levels says stop.
+int RunHeadless(const app::Options& options, const content::ContentSet& content,
+                const std::filesystem::path& dataDir, std::uint64_t seed) {
+    using Clock = std::chrono::steady_clock;
+    engine::Scene scene(seed);
+    engine::HeadlessPlatform platform(scene, 1.0f / options.fps);
+    content::GameSession session(scene, content, {dataDir});
+    if (options.levels && !session.CanPlay()) {
+        std::fprintf(stderr,
+                     "trolley-dash: this build cannot play levels yet (the game scene is not "
+                     "complete); --frames N runs the scene\n");
+        return ExitRuntime;
+    }
+    content::Autopilot pilot(content.game.horizontalSpeed, platform.FrameTime());
+    app::Stats stats;
+    // A level that has not ended after this many frames means the game is stuck.
+    const std::uint64_t stuckFrames = static_cast<std::uint64_t>(options.fps * 900);
+    std::uint64_t frames = 0, sinceLevelEnd = 0;
+    int levelEnds = 0;
+    while (!options.frames || frames < *options.frames) {
+        auto t0 = Clock::now();
+        if (options.autoplay) Apply(pilot.Frame(session.View()), platform);
+        auto t1 = Clock::now();
+        platform.Step();
+        auto t2 = Clock::now();
+        session.AfterFrame();
+        ++frames;
+        ++sinceLevelEnd;
+        for (const content::LevelEnd& end : session.TakeLevelEnds()) {
+            ++levelEnds;
+            sinceLevelEnd = 0;
+            if (options.autoplay) {
+                std::puts(LevelLine(end).c_str());
+                std::fflush(stdout);
+            }
+        }
+        auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
+        stats.AddFrame(ms(t2 - t0), ms(t2 - t1), 0);
+        if (options.levels && levelEnds >= *options.levels) break;
+        if (options.levels && sinceLevelEnd > stuckFrames) {
+            std::fprintf(stderr,
+                         "trolley-dash: no level ended in %llu frames; giving up after %d of %d "
+                         "levels\n",
+                         static_cast<unsigned long long>(sinceLevelEnd), levelEnds,
+                         *options.levels);
+            if (options.stats) std::puts(stats.Json().c_str());
+            return ExitRuntime;
+        }
+    }
+    if (options.stats) std::puts(stats.Json().c_str());
+    return 0;
 }
 
 bool HaveDisplay() {
@@ -81,8 +176,9 @@ int main(int argc, char** argv) {
         return ExitRuntime;
     }
 
-    engine::Scene scene(options.seed.value_or(1));
-    engine::HeadlessPlatform platform(scene, 1.0f / options.fps);
-    if (options.frames) platform.Step(static_cast<int>(*options.frames));
-    return 0;
+    std::uint64_t seed = options.seed.value_or(
+        static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+    std::filesystem::path dataDir =
+        options.dataDir.empty() ? UserDataDir() : std::filesystem::path(options.dataDir);
+    return RunHeadless(options, content, dataDir, seed);
 }

@@ -119,3 +119,14 @@ TEST(CommandLine, MissingContentFolderExits3) {
     EXPECT_EQ(r.exitCode, 3);
     EXPECT_NE(r.err.find("/nonexistent/content"), std::string::npos) << r.err;
 }
+
+TEST(CommandLine, StatsPrintOneJsonLineAtExit) {
+    TempDir data;
+    RunResult r = RunGame({"--headless", "--frames", "30", "--stats", "--data-dir", data.Str()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.out.find('\n'), r.out.size() - 1) << r.out;
+    EXPECT_EQ(r.out.rfind("{\"frames\":30,", 0), 0u) << r.out;
+    for (const char* key : {"\"frame_ms_mean\":", "\"frame_ms_p99\":", "\"sim_ms_mean\":",
+                            "\"sim_ms_p99\":", "\"draw_calls_per_frame\":", "\"peak_rss_mb\":"})
+        EXPECT_NE(r.out.find(key), std::string::npos) << key;
+}

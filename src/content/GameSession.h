@@ -1,0 +1,54 @@
+#pragma once
+// The game scene built from content: every long-lived component, the templates the spawners
+// clone, and what the app and the autopilot read from the running game.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "content/Autopilot.h"
+#include "content/ContentData.h"
+
+namespace engine {
+class Scene;
+}
+
+namespace content {
+
+/// One end of a level, as the end screen shows it.
+struct LevelEnd {
+    int level = 0;
+    bool won = false;
+    int money = 0;             // the money of the level (multiplied, for a win)
+    int balance = 0;           // the wallet's balance at that moment
+    std::uint64_t frames = 0;  // frames since the level started
+};
+
+struct SessionSettings {
+    std::filesystem::path dataDir;  // Save.dat and analytics.jsonl
+};
+
+class GameSession {
+public:
+    /// Builds the whole game scene in `scene`; the start sequence runs on the first frame.
+    GameSession(engine::Scene& scene, const ContentSet& content, const SessionSettings& settings);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    /// Call once after every frame: counts frames and collects level ends.
+    void AfterFrame();
+    /// Level ends since the last call, in order.
+    std::vector<LevelEnd> TakeLevelEnds();
+    /// What the autopilot needs to see this frame.
+    AutopilotView View() const;
+    /// Whether the game scene is complete enough to play levels.
+    bool CanPlay() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace content
