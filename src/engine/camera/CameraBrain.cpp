@@ -1,6 +1,5 @@
 #include "engine/camera/CameraBrain.h"
 
-#include "engine/camera/Camera.h"
 #include "engine/camera/CameraSystem.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Scene.h"
@@ -22,8 +21,10 @@ float CameraBrain::BlendProgress() const {
     return Clamp01(_blendTime / _blendDuration);
 }
 
-void CameraBrain::Awake() {
-    if (!GetComponent<Camera>()) GetGameObject().AddComponent<Camera>();
+float CameraBrain::OutputAspect() const {
+    if (_outputAspect > 0) return _outputAspect;
+    const vec2 size = GetScene().ScreenSize();
+    return size.y > 0 ? size.x / size.y : 1.0f;
 }
 
 void CameraBrain::OnEnable() {
@@ -49,8 +50,7 @@ void CameraBrain::ManualUpdate(float dt) {
 
 void CameraBrain::FrameUpdate(float dt) {
     CameraSystem& system = GetScene().GetOrAddSystem<CameraSystem>();
-    Camera* camera = GetComponent<Camera>();
-    const float aspect = camera ? camera->Aspect() : 1.0f;
+    const float aspect = OutputAspect();
     for (VirtualCamera* c : system.Cameras()) c->Lens().Aspect = aspect;
 
     VirtualCamera* live = system.LiveCamera();
@@ -93,7 +93,7 @@ void CameraBrain::FrameUpdate(float dt) {
 void CameraBrain::Apply() {
     GetTransform().SetPosition(_output.Position);
     GetTransform().SetRotation(_output.Rotation);
-    if (Camera* camera = GetComponent<Camera>()) camera->SetLens(_output.Lens);
+    if (_lensOutput) _lensOutput(_output.Lens);
 }
 
 }  // namespace engine

@@ -1,8 +1,10 @@
 #pragma once
 // The camera brain: renders through the live virtual camera, blending for a while when the live
-// one changes. It writes the resulting view to its own transform and to the Camera on its
-// object (added when missing), where the renderer reads it.
+// one changes. The resulting view is written to the brain's own transform (the eye of the
+// camera the renderer draws from, on the same object), kept in OutputView(), and its lens handed
+// to the lens output, when one is set.
 
+#include <functional>
 #include <string>
 
 #include "engine/camera/CameraState.h"
@@ -12,7 +14,6 @@
 
 namespace engine {
 
-class Camera;
 class VirtualCamera;
 
 class CameraBrain : public Component {
@@ -38,10 +39,17 @@ public:
     /// The view of the last update.
     const CameraState& OutputView() const { return _output; }
 
+    /// Width ÷ height of the output: the screen's, unless set explicitly (0 goes back to it).
+    float OutputAspect() const;
+    void SetOutputAspect(float aspect) { _outputAspect = aspect > 0 ? aspect : 0; }
+    /// Receives the lens after every update (e.g. the renderer's camera on this object).
+    void SetLensOutput(std::function<void(const LensSettings&)> output) {
+        _lensOutput = std::move(output);
+    }
+
     /// Runs one update of `dt` seconds now, whatever the update method.
     void ManualUpdate(float dt);
 
-    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     std::string TypeName() const override { return "CameraBrain"; }
@@ -63,6 +71,8 @@ private:
     bool _blending = false;
     float _blendTime = 0;
     CameraState _output;
+    float _outputAspect = 0;
+    std::function<void(const LensSettings&)> _lensOutput;
 };
 
 }  // namespace engine

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "engine/camera/Camera.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/CameraSystem.h"
 #include "engine/camera/VirtualCamera.h"
@@ -46,8 +45,7 @@ TEST_F(Rig, TheHighestPriorityIsLiveAndTheBrainFollowsItsTarget) {
     target.GetTransform().SetPosition({1, 0, 30});
     platform.Step();
     ExpectNear(Eye(), {1, 8, 20});
-    ASSERT_NE(brain.GetComponent<Camera>(), nullptr);
-    EXPECT_FLOAT_EQ(brain.GetComponent<Camera>()->FieldOfView(), 60);
+    EXPECT_FLOAT_EQ(brain.OutputView().Lens.FieldOfView, 60);
     EXPECT_FALSE(brain.IsBlending());
 }
 
@@ -75,7 +73,7 @@ TEST_F(Rig, AChangeOfLiveCameraBlendsOverTheBlendTime) {
     platform.Step(31);
     EXPECT_FALSE(brain.IsBlending());
     ExpectNear(Eye(), {20, 5, 0});
-    EXPECT_FLOAT_EQ(brain.GetComponent<Camera>()->FieldOfView(), 40);
+    EXPECT_FLOAT_EQ(brain.OutputView().Lens.FieldOfView, 40);
 
     brain.SetDefaultBlend(0);  // a cut
     award.SetPriority(9);
@@ -139,9 +137,13 @@ TEST_F(Rig, TheLensAspectFollowsTheScreen) {
     EXPECT_FLOAT_EQ(run.Lens().Aspect, 0.45f);
     EXPECT_FLOAT_EQ(award.Lens().Aspect, 0.45f);
     EXPECT_FLOAT_EQ(brain.OutputView().Lens.Aspect, 0.45f);
-    brain.GetComponent<Camera>()->SetAspect(2);
+    LensSettings received;
+    brain.SetLensOutput([&](const LensSettings& l) { received = l; });
+    brain.SetOutputAspect(2);
     platform.Step();
     EXPECT_FLOAT_EQ(run.Lens().Aspect, 2);
+    EXPECT_FLOAT_EQ(received.Aspect, 2);
+    EXPECT_FLOAT_EQ(received.FieldOfView, 60);
 }
 
 TEST(CameraView, MatricesLookAlongTheCamerasForwardAxis) {
