@@ -15,7 +15,12 @@ vec2 Mix(vec2 a, vec2 b, vec2 t) {
 }  // namespace
 
 void RectTransform::Awake() {
-    Remember();
+    // Placed by the setters before Awake (while a tree was being built): keep that anchored
+    // position against the parent's size now. Otherwise the local position is taken as it is.
+    if (_placed)
+        SyncSelf();
+    else
+        Remember();
 }
 
 RectTransform* RectTransform::ParentRect() const {
@@ -53,6 +58,7 @@ vec2 RectTransform::AnchoredPosition() const {
 }
 
 void RectTransform::Remember() {
+    _placed = true;
     _placedParent = GetTransform().Parent();
     _placedParentSize = ParentSize();
     _placedParentPivot = ParentPivot();
@@ -138,6 +144,11 @@ Rect RectTransform::ScreenRect(vec2 screenSize) const {
 }
 
 void RectTransform::SyncLayout() {
+    SyncSelf();
+    SyncChildren();
+}
+
+void RectTransform::SyncSelf() {
     const Transform* parent = GetTransform().Parent();
     if (parent != _placedParent) {
         // Re-parented: the Transform already holds the new local placement.
@@ -153,7 +164,6 @@ void RectTransform::SyncLayout() {
             SetAnchoredPosition(anchored);
         }
     }
-    SyncChildren();
 }
 
 namespace {

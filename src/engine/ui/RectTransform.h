@@ -64,6 +64,7 @@ private:
     /// Local position of the anchor reference point for a parent of `parentSize`.
     vec2 AnchorOffset(vec2 parentSize) const;
     void Remember();
+    void SyncSelf();
     void SyncChildren();
 
     vec2 _anchorMin{0.5f, 0.5f};
@@ -74,6 +75,7 @@ private:
     const Transform* _placedParent = nullptr;
     vec2 _placedParentSize{0, 0};
     vec2 _placedParentPivot{0.5f, 0.5f};
+    bool _placed = false;
 };
 
 }  // namespace engine

@@ -238,3 +238,20 @@ TEST(UITween, FadeOfADestroyedImageDiesQuietly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Layout, ElementsPlacedWhileATreeIsBuiltKeepTheirPlaceOnceItWakes) {
+    // Inside a build the canvas has not fitted itself to the screen yet when children are placed.
+    Scene scene;
+    scene.SetScreenSize({1080, 1920});
+    scene.BeginBuild();
+    Canvas& canvas = ui::CreateCanvas(scene, "Canvas");
+    RectTransform& e = ui::CreateElement(scene, "E", canvas.GetTransform());
+    e.SetAnchor({1, 1}).SetPivot({1, 1}).SetSizeDelta({100, 50}).SetAnchoredPosition({-20, -10});
+    scene.EndBuild();
+    EXPECT_EQ(e.AnchoredPosition(), vec2(-20, -10));
+    ExpectRect(e.ScreenRect({1080, 1920}), 1080 - 180, 15, 150, 75);
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+#include "screens/BuildScreens.h"
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIBuild.h"
+#include "flow/PlayerWallet.h"
+
+using engine::Button;
+using engine::Color;
+using engine::GameObject;
+using engine::Image;
+using engine::RectTransform;
+using engine::Text;
+using engine::TextAlignment;
+using engine::Transform;
+using engine::vec2;
+namespace ui = engine::ui;
+
+namespace {
+
+const Color White(1, 1, 1, 1);
+const Color Gold(1.0f, 0.84f, 0.2f, 1);
+const Color Backdrop(0, 0, 0, 0.55f);
+
+RectTransform& Element(engine::Scene& scene, const std::string& name, Transform& parent,
+                       vec2 anchor, vec2 pivot, vec2 size, vec2 position) {
+    RectTransform& rt = ui::CreateElement(scene, name, parent);
+    rt.SetAnchor(anchor).SetPivot(pivot).SetSizeDelta(size).SetAnchoredPosition(position);
+    return rt;
+}
+
+RectTransform& Stretched(engine::Scene& scene, const std::string& name, Transform& parent) {
+    RectTransform& rt = ui::CreateElement(scene, name, parent);
+    rt.Stretch();
+    return rt;
+}
+
+Text& Label(engine::Scene& scene, const std::string& name, Transform& parent, vec2 anchor,
+            vec2 size, vec2 position, std::string text, float fontSize, Color color = White) {
+    RectTransform& rt = Element(scene, name, parent, anchor, {0.5f, 0.5f}, size, position);
+    return rt.GetGameObject().AddComponent<Text>(std::move(text), color, fontSize);
+}
+
+Image& Picture(GameObject& o, std::string sprite, Color color = White, bool catches = false) {
+    Image& image = o.AddComponent<Image>(std::move(sprite), color);
+    image.SetRaycastTarget(catches);
+    return image;
+}
+
+/// A button with its picture and a caption filling it.
+GameObject& ButtonObject(engine::Scene& scene, const std::string& name, Transform& parent,
+                         vec2 anchor, vec2 size, vec2 position, const std::string& sprite,
+                         const std::string& caption) {
+    RectTransform& rt = Element(scene, name, parent, anchor, {0.5f, 0.5f}, size, position);
+    GameObject& o = rt.GetGameObject();
+    Picture(o, sprite, White, true);
+    o.AddComponent<Button>();
+    if (!caption.empty()) {
+        RectTransform& c = Stretched(scene, name + "Caption", rt.GetTransform());
+        c.GetGameObject().AddComponent<Text>(caption, White, 56);
+    }
+    return o;
+}
+
+}  // namespace
+
+engine::Template MoneyTemplate() {
+    return engine::Template("Money2D", [](engine::Scene& scene, Transform* parent) -> GameObject& {
+        GameObject& o = parent ? ui::CreateElement(scene, "Coin", *parent).GetGameObject()
+                               : scene.CreateObject("Coin");
+        if (!o.GetComponent<RectTransform>()) o.AddComponent<RectTransform>();
+        o.GetComponent<RectTransform>()->SetSizeDelta({64, 64});
+        Picture(o, "coin", White, false);
+        o.AddComponent<Money2D>();
+        return o;
+    });
+}
+
+Screens BuildScreens(engine::Scene& scene, const ScreensSettings& settings) {
+    Screens s;
+    scene.BeginBuild();
+    engine::Canvas& canvas = ui::CreateCanvas(scene, "UI");
+    Transform& root = canvas.GetTransform();
+    s.canvas = &canvas;
+    s.uiManager = &canvas.GetGameObject().AddComponent<UIManager>();
+
+    // Touch surface: everything that no button takes.
+    s.touchSurface = &Stretched(scene, "TouchSurface", root);
+    Picture(s.touchSurface->GetGameObject(), "", Color(0, 0, 0, 0), true);
+
+    // Main menu.
+    RectTransform& menu = Stretched(scene, "MainMenu", root);
+    s.mainMenu = &menu.GetGameObject().AddComponent<MainMenu>();
+
+    RectTransform& wallet =
+        Element(scene, "Wallet", menu.GetTransform(), {1, 1}, {1, 1}, {260, 80}, {-24, -24});
+    Picture(wallet.GetGameObject(), "panel", Color(0, 0, 0, 0.35f));
+    s.walletDisplay = &wallet.GetGameObject().AddComponent<WalletDisplay>();
+    s.moneyTarget =
+        &Element(scene, "CoinIcon", wallet.GetTransform(), {0, 0.5f}, {0, 0.5f}, {64, 64}, {8, 0});
+    Picture(s.moneyTarget->GetGameObject(), "coin");
+    s.balanceLabel =
+        &Label(scene, "Amount", wallet.GetTransform(), {0.5f, 0.5f}, {170, 80}, {35, 0}, "0", 48);
+    s.balanceLabel->SetAlignment(TextAlignment::MiddleRight);
+    s.walletDisplay->SetAmountMoney(*s.balanceLabel);
+    s.walletDisplay->SetPlayerWallet(settings.wallet);
+
+    GameObject& shop = ButtonObject(scene, "ShopButton", menu.GetTransform(), {0, 1}, {150, 150},
+                                    {24 + 75, -24 - 75}, "button_shop", "Shop");
+    s.shopButton = &shop.AddComponent<ShopButton>();
+    s.shopNotice = &Label(scene, "TextSoon", shop.GetTransform(), {0.5f, 0}, {300, 60}, {75, -40},
+                          settings.shopNotice, 34, Gold);
+    s.shopNotice->GetGameObject().SetActive(false);
+    s.shopButton->SetTextSoon(*s.shopNotice);
+
+    RectTransform& header = Element(scene, "LevelHeader", menu.GetTransform(), {0.5f, 1}, {0.5f, 1},
+                                    {560, 110}, {0, -200});
+    s.levelHeaderText = &header.GetGameObject().AddComponent<Text>("Level 1", White, 80);
+    s.levelHeader = &header.GetGameObject().AddComponent<LevelHeader>();
+    s.levelHeader->SetHeader(*s.levelHeaderText);
+
+    RectTransform& hint = Element(scene, "ControlHint", menu.GetTransform(), {0.5f, 0},
+                                  {0.5f, 0.5f}, {600, 200}, {0, 320});
+    Picture(hint.GetGameObject(), "hint_drag");
+    Label(scene, "HintText", hint.GetTransform(), {0.5f, 0}, {600, 70}, {0, -40},
+          settings.controlsHint, 40);
+    s.controlHeader = &hint.GetGameObject().AddComponent<ControlHeader>();
+
+    s.mainMenu->SetWalletDisplay(*s.walletDisplay);
+    s.mainMenu->SetShopButton(*s.shopButton);
+    s.mainMenu->SetLevelHeader(*s.levelHeader);
+    s.mainMenu->SetControlHeader(*s.controlHeader);
+
+    // Lose screen.
+    RectTransform& lose = Stretched(scene, "LoseScreen", root);
+    Picture(lose.GetGameObject(), "", Backdrop, true);
+    s.loseScreen = &lose.GetGameObject().AddComponent<LoseScreen>();
+    RectTransform& failed = Element(scene, "LevelFailedTitle", lose.GetTransform(), {0.5f, 0.5f},
+                                    {0.5f, 0.5f}, {600, 300}, {0, 250});
+    s.levelFailedTitle = &failed.GetGameObject().AddComponent<LevelFailedTitle>();
+    s.titleLevel = &Label(scene, "TitleLevel", failed.GetTransform(), {0.5f, 1}, {600, 120},
+                          {0, -60}, "level 1", 90);
+    s.titleFailed = &Label(scene, "TitleFailed", failed.GetTransform(), {0.5f, 0}, {600, 140},
+                           {0, 70}, "Failed", 110, Color(1, 0.3f, 0.25f, 1));
+    s.levelFailedTitle->SetTitles(*s.titleLevel, *s.titleFailed);
+    GameObject& restart = ButtonObject(scene, "RestartButton", lose.GetTransform(), {0.5f, 0.5f},
+                                       {380, 140}, {0, -250}, "button_restart", "Restart");
+    s.restartButton = &restart.AddComponent<RestartButton>();
+    s.loseScreen->SetLevelFailedTitle(*s.levelFailedTitle);
+    s.loseScreen->SetRestartButton(*s.restartButton);
+
+    // Win screen.
+    RectTransform& win = Stretched(scene, "WinScreen", root);
+    Picture(win.GetGameObject(), "", Backdrop, true);
+    s.winScreen = &win.GetGameObject().AddComponent<WinScreen>();
+    RectTransform& title = Element(scene, "LevelCompletedTitle", win.GetTransform(), {0.5f, 0.5f},
+                                   {0.5f, 0.5f}, {640, 260}, {0, 300});
+    title.GetGameObject().AddComponent<Text>(LevelCompletedTitle::TitleText, Gold, 96);
+    s.levelCompletedTitle = &title.GetGameObject().AddComponent<LevelCompletedTitle>();
+    RectTransform& reward = Element(scene, "RewardDisplay", win.GetTransform(), {0.5f, 0.5f},
+                                    {0.5f, 0.5f}, {420, 120}, {0, 20});
+    Picture(reward.GetGameObject(), "panel", Color(0, 0, 0, 0.35f));
+    Picture(
+        Element(scene, "RewardCoin", reward.GetTransform(), {0, 0.5f}, {0, 0.5f}, {90, 90}, {16, 0})
+            .GetGameObject(),
+        "coin");
+    s.rewardLabel = &Label(scene, "RewardAmount", reward.GetTransform(), {0.5f, 0.5f}, {280, 120},
+                           {50, 0}, "0", 80);
+    s.rewardDisplay = &reward.GetGameObject().AddComponent<RewardDisplay>();
+    s.rewardDisplay->SetAmountMoney(*s.rewardLabel);
+    GameObject& next = ButtonObject(scene, "NextButton", win.GetTransform(), {0.5f, 0.5f},
+                                    {380, 140}, {0, -250}, "button_next", "Next");
+    s.nextButton = &next.AddComponent<NextButton>();
+    s.winScreen->SetLevelCompletedTitle(*s.levelCompletedTitle);
+    s.winScreen->SetRewardDisplay(*s.rewardDisplay);
+    s.winScreen->SetNextButton(*s.nextButton);
+
+    // Money fly effect: the coins spring up a little below the middle of the screen, where the
+    // cart is, and fly to the coin beside the balance.
+    RectTransform& effect =
+        Element(scene, "AddedMoneyEffect", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100}, {0, -150});
+    s.moneyEffect = &effect.GetGameObject().AddComponent<AddedMoneyEffect>();
+    s.moneyEffect->SetMoneyTemplate(MoneyTemplate());
+    s.moneyEffect->SetTarget(*s.moneyTarget);
+
+    // Transition cover, on top of everything; it only looks, it lets presses through.
+    RectTransform& cover = Stretched(scene, "TransitionScreen", root);
+    Image& coverImage = Picture(cover.GetGameObject(), "", Color(0, 0, 0, 1));
+    s.transitionScreen = &cover.GetGameObject().AddComponent<TransitionScreen>();
+    s.transitionScreen->SetImageTransition(coverImage);
+
+    s.uiManager->SetMainMenu(*s.mainMenu);
+    s.uiManager->SetLoseScreen(*s.loseScreen);
+    s.uiManager->SetWinScreen(*s.winScreen);
+    s.uiManager->SetTransitionScreen(*s.transitionScreen);
+    scene.EndBuild();
+    return s;
+}

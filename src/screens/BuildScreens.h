@@ -1,0 +1,67 @@
+#pragma once
+// Builds the game's whole screen-space UI in code, with its authored settings: the touch
+// surface, the main menu, the lose and win screens, the money fly effect and the transition
+// cover, under one canvas that carries the UIManager.
+//
+// Drawing order, back to front: touch surface, main menu, lose screen, win screen, coins,
+// transition cover. Only the buttons, the touch surface and the lose and win screens' backdrops
+// catch presses; labels, icons, coins and the cover let them through.
+//
+// Sprites are named; the renderer supplies pictures for: "coin", "button_shop",
+// "button_restart", "button_next", "hint_drag", "panel"; a nameless image is a plain rectangle.
+
+#include <string>
+
+#include "engine/core/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "screens/AddedMoneyEffect.h"
+#include "screens/LoseScreen.h"
+#include "screens/MainMenu.h"
+#include "screens/TransitionScreen.h"
+#include "screens/UIManager.h"
+#include "screens/WinScreen.h"
+
+class PlayerWallet;
+
+struct ScreensSettings {
+    /// The scene's wallet, which the balance label listens to from the start; may be given
+    /// later through UIManager::Initialize.
+    PlayerWallet* wallet = nullptr;
+    std::string shopNotice = "Shop coming soon";
+    std::string controlsHint = "Hold and drag to steer";
+};
+
+struct Screens {
+    engine::Canvas* canvas = nullptr;
+    UIManager* uiManager = nullptr;
+    /// Full-screen, transparent, catches presses: put the TouchHandler on its object.
+    engine::RectTransform* touchSurface = nullptr;
+    MainMenu* mainMenu = nullptr;
+    WalletDisplay* walletDisplay = nullptr;
+    engine::Text* balanceLabel = nullptr;
+    ShopButton* shopButton = nullptr;
+    engine::Text* shopNotice = nullptr;
+    LevelHeader* levelHeader = nullptr;
+    engine::Text* levelHeaderText = nullptr;
+    ControlHeader* controlHeader = nullptr;
+    LoseScreen* loseScreen = nullptr;
+    LevelFailedTitle* levelFailedTitle = nullptr;
+    engine::Text* titleLevel = nullptr;
+    engine::Text* titleFailed = nullptr;
+    RestartButton* restartButton = nullptr;
+    WinScreen* winScreen = nullptr;
+    LevelCompletedTitle* levelCompletedTitle = nullptr;
+    RewardDisplay* rewardDisplay = nullptr;
+    engine::Text* rewardLabel = nullptr;
+    NextButton* nextButton = nullptr;
+    AddedMoneyEffect* moneyEffect = nullptr;
+    /// Where the coins fly: the coin icon beside the balance.
+    engine::RectTransform* moneyTarget = nullptr;
+    TransitionScreen* transitionScreen = nullptr;
+};
+
+/// Builds the UI tree; the components' Awake runs once the whole tree exists.
+Screens BuildScreens(engine::Scene& scene, const ScreensSettings& settings = {});
+/// The coin template of the money fly effect: a 64-unit coin image with a Money2D.
+engine::Template MoneyTemplate();

@@ -1,0 +1,39 @@
+#include "screens/MainMenu.h"
+
+#include "flow/ITouchHandler.h"
+#include "screens/UIInputData.h"
+#include "screens/common/ControlHeader.h"
+#include "screens/common/LevelHeader.h"
+#include "screens/common/ShopButton.h"
+#include "screens/common/WalletDisplay.h"
+
+void MainMenu::Initializer(PlayerWallet& playerWallet, const UIInputData& inputData) {
+    if (_walletDisplay) _walletDisplay->Initializer(playerWallet);
+    if (_shopButton) _shopButton->Initialize();
+    if (_levelHeader) _levelHeader->Initialize(inputData.LevelsInformant());
+    if (_controlHeader) _controlHeader->Initialize();
+    _firstTap.Remove();
+    _tapHandler = &inputData.FirstTapHandler();
+    _firstTap = _tapHandler->FirstTouch.Add([this] { OnFirstTap(); });
+}
+
+void MainMenu::OnFirstTap() {
+    Hide();
+}
+
+void MainMenu::Hide() {
+    if (_shopButton) _shopButton->Hide();
+    if (_levelHeader) _levelHeader->Hide();
+    if (_controlHeader) _controlHeader->Hide();
+}
+
+void MainMenu::Show() {
+    if (_shopButton) _shopButton->Show();
+    if (_levelHeader) _levelHeader->Show();
+    if (_controlHeader) _controlHeader->Show();
+}
+
+void MainMenu::OnDestroy() {
+    _firstTap.Remove();
+    _tapHandler = nullptr;
+}

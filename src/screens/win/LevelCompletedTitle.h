@@ -1,0 +1,24 @@
+#pragma once
+// The title of the win screen, the same for every level.
+
+#include "engine/core/Component.h"
+#include "engine/core/Life.h"
+#include "engine/ui/Text.h"
+
+class LevelCompletedTitle : public engine::Component {
+public:
+    static constexpr const char* TitleText = "level \ncompleted";
+
+    void Initialize(float durationShowAnimation) { _durationShowAnimation = durationShowAnimation; }
+    void Show(int numberCompletedLevel);
+    void Hide();
+
+    void Awake() override;
+    std::string TypeName() const override { return "LevelCompletedTitle"; }
+
+private:
+    void ShowAnimations();
+
+    engine::ObjectRef<engine::Text> _title;
+    float _durationShowAnimation = 0;
+};
