@@ -1,0 +1,17 @@
+#pragma once
+// The player template: the character with its rigid body, movement and animation, pushing the
+// shopping cart with its bed, intact and wrecked models and cash pop-up.
+
+#include "content/ContentData.h"
+#include "engine/core/Template.h"
+
+namespace content {
+
+/// Local position of the cart relative to the character.
+constexpr float CartForward = 1.3f;
+/// The cart's collider reaches this far in front of the cart's origin.
+constexpr float CartFrontExtent = 0.9f;
+
+engine::Template MakePlayerTemplate(const GameSettings& game);
+
+}  // namespace content
