@@ -2,9 +2,31 @@
 
 #include <utility>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "flow/PlayerWallet.h"
+#include "player/TouchHandler.h"
+#include "screens/BuildScreens.h"
 
 namespace content {
+
+namespace {
+
+/// The centre of a button that is fully shown and can be pressed.
+template <class B>
+std::optional<glm::vec2> PressableAt(const B* button, glm::vec2 screen) {
+    if (!button || !button->GetGameObject().ActiveInHierarchy()) return std::nullopt;
+    const engine::Button* widget = button->GetButton();
+    if (!widget || !widget->Interactable()) return std::nullopt;
+    if (button->GetTransform().LocalScale().x < 0.99f) return std::nullopt;  // still popping up
+    auto* rect = button->GetGameObject().template GetComponent<engine::RectTransform>();
+    if (!rect) return std::nullopt;
+    return rect->ScreenRect(screen).Center();
+}
+
+}  // namespace
 
 struct GameSession::Impl {
     engine::Scene& scene;
@@ -12,11 +34,22 @@ struct GameSession::Impl {
     SessionSettings settings;
     std::vector<LevelEnd> ends;
     std::uint64_t framesInLevel = 0;
+    PlayerWallet* wallet = nullptr;
+    TouchHandler* touchHandler = nullptr;
+    Screens screens;
 };
 
 GameSession::GameSession(engine::Scene& scene, const ContentSet& content,
                          const SessionSettings& settings)
-    : _impl(std::make_unique<Impl>(Impl{scene, content, settings, {}, 0})) {}
+    : _impl(std::make_unique<Impl>(Impl{scene, content, settings, {}, 0, nullptr, nullptr, {}})) {
+    Impl& s = *_impl;
+    engine::GameObject& handlers = scene.CreateObject("Handlers");
+    s.wallet = &handlers.AddComponent<PlayerWallet>();
+    ScreensSettings screens;
+    screens.wallet = s.wallet;
+    s.screens = BuildScreens(scene, screens);
+    s.touchHandler = &s.screens.touchSurface->GetGameObject().AddComponent<TouchHandler>();
+}
 
 GameSession::~GameSession() = default;
 
@@ -29,8 +62,13 @@ std::vector<LevelEnd> GameSession::TakeLevelEnds() {
 }
 
 AutopilotView GameSession::View() const {
+    const Impl& s = *_impl;
     AutopilotView view;
-    view.screenSize = _impl->scene.ScreenSize();
+    view.screenSize = s.scene.ScreenSize();
+    if (auto at = PressableAt(s.screens.nextButton, view.screenSize))
+        view.endButton = at;
+    else if (auto at2 = PressableAt(s.screens.restartButton, view.screenSize))
+        view.endButton = at2;
     return view;
 }
 
