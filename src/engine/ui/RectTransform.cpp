@@ -126,8 +126,9 @@ std::array<vec3, 4> RectTransform::WorldCorners() const {
             t.TransformPoint(vec3(r.x + r.width, r.y, 0))};
 }
 
-Rect RectTransform::ScreenRect(vec2 screenSize) const {
-    if (Canvas* c = GetCanvas()) c->RootCanvas().ApplyScreenSize(screenSize);
+Rect RectTransform::ScreenRect(vec2 screenSize, bool fitCanvas) const {
+    if (fitCanvas)
+        if (Canvas* c = GetCanvas()) c->RootCanvas().ApplyScreenSize(screenSize);
     const auto corners = WorldCorners();
     float minX = std::numeric_limits<float>::max(), minY = minX;
     float maxX = std::numeric_limits<float>::lowest(), maxY = maxX;

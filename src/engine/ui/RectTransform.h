@@ -45,8 +45,9 @@ public:
     std::array<vec3, 4> WorldCorners() const;
     /// Bounding rectangle of the element on screen in pixels, origin top-left, y down, for a
     /// screen of `screenSize` pixels. Only meaningful under a screen-space canvas: world-space
-    /// elements are placed with WorldCorners and the camera.
-    Rect ScreenRect(vec2 screenSize) const;
+    /// elements are placed with WorldCorners and the camera. The canvas is first fitted to that
+    /// screen size unless `fitCanvas` is false (when the caller has just fitted it).
+    Rect ScreenRect(vec2 screenSize, bool fitCanvas = true) const;
 
     RectTransform* ParentRect() const;
     /// The nearest canvas on this object or above it; nullptr when there is none.

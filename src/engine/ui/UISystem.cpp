@@ -71,17 +71,22 @@ void UISystem::LateUpdate() {
 }
 
 Graphic* UISystem::Raycast(glm::vec2 screenPos) {
-    ApplyScreenSize();
     const glm::vec2 screen = _scene.ScreenSize();
-    const auto canvases = Canvases();
+    std::vector<Canvas*> canvases;
+    for (auto& c : _canvases)
+        if (Canvas* p = c.Get(); p && !p->IsWorldSpace() && p->IsRoot()) canvases.push_back(p);
+    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+        return a->SortingOrder() < b->SortingOrder();
+    });
+    for (Canvas* c : canvases) c->ApplyScreenSize(screen);
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         Canvas* canvas = *it;
-        if (canvas->IsWorldSpace() || !canvas->GetGameObject().ActiveInHierarchy()) continue;
+        if (!canvas->GetGameObject().ActiveInHierarchy()) continue;
         const auto graphics = canvas->Graphics();
         for (auto g = graphics.rbegin(); g != graphics.rend(); ++g) {
             if (!(*g)->RaycastTarget()) continue;
             const RectTransform* rt = (*g)->GetRectTransform();
-            if (rt && rt->ScreenRect(screen).Contains(screenPos)) return *g;
+            if (rt && rt->ScreenRect(screen, false).Contains(screenPos)) return *g;
         }
     }
     return nullptr;
