@@ -22,6 +22,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIBuild.h"
+#include "flow/Level.h"
+#include "flow/Platform.h"
+#include "flow/Road.h"
 
 namespace content {
 
@@ -34,6 +37,9 @@ using engine::MeshShape;
 using engine::Scene;
 using engine::Transform;
 using engine::vec3;
+
+static_assert(Platform::Length == static_cast<int>(PlatformLength));
+static_assert(Road::LeftExtremePoint == RoadLeftEdge && Road::RightExtremePoint == RoadRightEdge);
 
 constexpr float GoodsMass = 0.2f;
 constexpr float ZoneHeight = 3.0f;
@@ -83,6 +89,7 @@ void BuildPlatform(Scene& scene, Transform& road, int index, const std::vector<H
     float end = start + PlatformLength;
     GameObject& platform = Child(scene, "Platform " + std::to_string(index + 1), road,
                                  vec3(0, 0, start + PlatformLength * 0.5f));
+    platform.AddComponent<Platform>();
     std::vector<std::pair<float, float>> pieces{{start, end}};
     for (auto& h : holes) {
         std::vector<std::pair<float, float>> next;
@@ -264,6 +271,7 @@ engine::Template MakeLevelTemplate(const LevelDef& level, const ItemCatalog& cat
         name, [level, catalog, name](Scene& scene, Transform* parent) -> GameObject& {
             GameObject& root = scene.CreateObject("Level " + name, parent);
             GameObject& road = Child(scene, "Road", root.GetTransform(), vec3(0));
+            road.AddComponent<Road>();
             for (int i = 0; i < level.platforms; ++i)
                 BuildPlatform(scene, road.GetTransform(), i, level.holes);
             GameObject& things = Child(scene, "Objects", root.GetTransform(), vec3(0));
