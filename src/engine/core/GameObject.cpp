@@ -27,6 +27,7 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::OnParentChanged() {
+    _scene->NoteHierarchyChanged();
     const Transform* parent = _transform.Parent();
     RefreshActive(parent ? parent->GetGameObject().ActiveInHierarchy() : true);
 }

@@ -68,6 +68,10 @@ public:
         return AddSystem<T>(*this);
     }
 
+    /// Counts re-parentings anywhere in the scene; lets systems notice hierarchy changes.
+    std::uint64_t HierarchyVersion() const { return _hierarchyVersion; }
+    void NoteHierarchyChanged() { ++_hierarchyVersion; }
+
     Time& GetTime() { return _time; }
     const Time& GetTime() const { return _time; }
     Random& GetRandom() { return _random; }
@@ -130,6 +134,7 @@ private:
     std::vector<PointerEvent> _pointerQueue;
     glm::vec2 _screenSize{720, 1280};
     double _fixedAccumulator = 0;
+    std::uint64_t _hierarchyVersion = 0;
     int _buildDepth = 0;
     bool _tearingDown = false;
 };

@@ -2,12 +2,14 @@
 // Scene-wide physics queries and settings.
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/Math.h"
 
 namespace engine {
 
 class Scene;
+class Collider;
 
 /// A set of layers (bit i = layer i).
 using LayerMask = std::uint32_t;
@@ -22,8 +24,12 @@ namespace physics {
 /// includeTriggers is false.
 bool CheckSphere(Scene& scene, const vec3& center, float radius, LayerMask mask = AllLayers,
                  bool includeTriggers = true);
+/// Every collider overlapping the sphere on a layer of `mask` (triggers as for CheckSphere).
+std::vector<Collider*> OverlapSphere(Scene& scene, const vec3& center, float radius,
+                                     LayerMask mask = AllLayers, bool includeTriggers = true);
 /// Sets which layers collide with which (default: every layer with every layer).
 void SetLayerCollision(Scene& scene, int layerA, int layerB, bool collide);
+bool GetLayerCollision(Scene& scene, int layerA, int layerB);
 void SetGravity(Scene& scene, const vec3& gravity);  // default (0, -9.81, 0)
 
 }  // namespace physics

@@ -25,12 +25,16 @@ public:
 
     vec3 Velocity() const;
     void SetVelocity(const vec3& v);
+    /// Radians per second about each world axis.
     vec3 AngularVelocity() const;
     void SetAngularVelocity(const vec3& w);
     /// An instant change of momentum (velocity changes by impulse / mass); wakes the body.
     void AddImpulse(const vec3& impulse);
     /// Continuous force for this step (mass-scaled acceleration).
     void AddForce(const vec3& force);
+    /// A dynamic body at rest long enough is put to sleep until something touches or wakes it.
+    bool IsSleeping() const;
+    void WakeUp();
 
     void Awake() override;
     void OnEnable() override;
