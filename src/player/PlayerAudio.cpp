@@ -1,0 +1,24 @@
+#include "player/PlayerAudio.h"
+
+#include "engine/audio/AudioSource.h"
+
+void PlayerAudio::SetAudioSource(engine::AudioSource* source) {
+    _audioSource.Reset(source);
+}
+
+void PlayerAudio::Play(const engine::AudioClipPtr& clip) {
+    if (engine::AudioSource* source = _audioSource.Get()) source->PlayOneShot(clip);
+}
+
+void PlayerAudio::PlayCollectedItemClip() {
+    Play(_collectedItemClip);
+}
+void PlayerAudio::PlayCollectedMoeyClip() {
+    Play(_collectedMoneyClip);
+}
+void PlayerAudio::PlaySoldClip() {
+    Play(_soldClip);
+}
+void PlayerAudio::PlayLostClip() {
+    Play(_lostClip);
+}

@@ -1,0 +1,13 @@
+#pragma once
+// A decoration marker on the road; it does nothing by itself.
+
+#include <string>
+
+#include "engine/core/Component.h"
+
+class Fliper : public engine::Component {
+public:
+    void Start() override {}
+    void Update() override {}
+    std::string TypeName() const override { return "Fliper"; }
+};

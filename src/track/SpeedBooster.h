@@ -1,0 +1,12 @@
+#pragma once
+// A boost pad: every entry of a cart boosts the character again.
+
+#include <string>
+
+#include "engine/core/Component.h"
+
+class SpeedBooster : public engine::Component {
+public:
+    void OnTriggerEnter(engine::Collider& other) override;
+    std::string TypeName() const override { return "SpeedBooster"; }
+};
