@@ -28,7 +28,9 @@ void ShoppingCartDisplay::AddCash(int cash) {
 
 void ShoppingCartDisplay::AppearanceAnimation(const engine::Color& color, int cash) {
     if (engine::Text* label = _cashHeader.Get()) {
-        label->SetText("$" + ShortScale::ParseInt(cash, 3, 1000, true));
+        std::string text = ShortScale::ParseInt(cash, 3, 1000, true);
+        text.insert(text.begin(), '$');
+        label->SetText(std::move(text));
         label->SetColor(color);
     }
     if (!_sizeTween.IsActive()) {

@@ -1,0 +1,292 @@
+#pragma once
+// Small scenes for the trading tests: goods templates, a cart with its pop-up and models, shops
+// and buyers with their zones and boards, on the headless backend with the real physics layer.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cargo/Buyer.h"
+#include "cargo/BuyerDisplay.h"
+#include "cargo/BuyerZone.h"
+#include "cargo/IItemsSender.h"
+#include "cargo/Item.h"
+#include "cargo/ItemData.h"
+#include "cargo/ItemTransmitter.h"
+#include "cargo/ItemsStand.h"
+#include "cargo/Shop.h"
+#include "cargo/ShopDisplay.h"
+#include "cargo/ShopSellZone.h"
+#include "cargo/ShopingCart.h"
+#include "cargo/ShoppingCartDisplay.h"
+#include "cargo/Tomatoes.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIBuild.h"
+
+namespace cargotest {
+
+using namespace engine;
+
+/// A good's template: a small box with a body and a collider, as the content makes them.
+inline Template GoodTemplate(std::string name, bool tomatoes = false) {
+    return Template(name, [name, tomatoes](Scene& scene, Transform* parent) -> GameObject& {
+        GameObject& o = scene.CreateObject(name, parent);
+        o.AddComponent<Rigidbody>().SetMass(0.2f);
+        o.AddComponent<BoxCollider>().SetSize(vec3(0.3f));
+        if (tomatoes)
+            o.AddComponent<Tomatoes>();
+        else
+            o.AddComponent<Item>();
+        return o;
+    });
+}
+
+inline std::shared_ptr<const ItemData> MakeData(std::string name, int price,
+                                                bool tomatoes = false) {
+    return std::make_shared<ItemData>(name, price, name + "_icon", GoodTemplate(name, tomatoes));
+}
+
+/// A sender that hands out goods made on the spot (or none), for feeding a recipient.
+class Source : public IItemsSender {
+public:
+    Item* GetItem(const std::optional<std::string>&) override { return nullptr; }
+    bool IsEmpty() const override { return true; }
+};
+
+struct CartParts {
+    ShopingCart* cart = nullptr;
+    ShoppingCartDisplay* display = nullptr;
+    Text* label = nullptr;
+    GameObject* body = nullptr;
+    GameObject* crashBody = nullptr;
+};
+
+/// The cart: a kinematic body, a solid floor on the cart's own object (the collider the zones
+/// see), walls on child objects, the intact and wrecked models, and the pop-up with its label.
+inline CartParts BuildCart(Scene& scene, const vec3& at) {
+    CartParts parts;
+    Template tpl("cart", [&parts, at](Scene& s, Transform* parent) -> GameObject& {
+        GameObject& cart = s.CreateObject("cart", parent);
+        cart.GetTransform().SetPosition(at);
+        cart.AddComponent<Rigidbody>().SetKinematic(true);
+        BoxCollider& floor = cart.AddComponent<BoxCollider>();
+        floor.SetSize({2.4f, 0.2f, 3.0f});
+        floor.SetCenter({0, 0.1f, 0.2f});
+        struct Wall {
+            vec3 center, size;
+        };
+        for (Wall w : {Wall{{-1.25f, 0.95f, 0.2f}, {0.1f, 1.5f, 3.0f}},
+                       Wall{{1.25f, 0.95f, 0.2f}, {0.1f, 1.5f, 3.0f}},
+                       Wall{{0, 0.95f, -1.35f}, {2.4f, 1.5f, 0.1f}},
+                       Wall{{0, 0.95f, 1.75f}, {2.4f, 1.5f, 0.1f}}}) {
+            GameObject& wall = s.CreateObject("wall", &cart.GetTransform());
+            wall.GetTransform().SetLocalPosition(w.center);
+            wall.AddComponent<BoxCollider>().SetSize(w.size);
+        }
+        parts.body = &s.CreateObject("body", &cart.GetTransform());
+        parts.crashBody = &s.CreateObject("crashBody", &cart.GetTransform());
+        parts.crashBody->SetActive(false);
+        GameObject& popup = s.CreateObject("popup", &cart.GetTransform());
+        popup.GetTransform().SetLocalPosition({0, 2.5f, 0});
+        parts.label = &ui::CreateWorldLabel(s, "cash", popup.GetTransform(), vec3(0));
+        parts.display = &popup.AddComponent<ShoppingCartDisplay>();
+        parts.display->SetCashHeader(parts.label);
+        popup.SetActive(false);
+        parts.cart = &cart.AddComponent<ShopingCart>();
+        parts.cart->SetDisplay(parts.display);
+        parts.cart->SetBodyCart(parts.body);
+        parts.cart->SetCrashBodyCart(parts.crashBody);
+        return cart;
+    });
+    scene.Instantiate(tpl);
+    return parts;
+}
+
+struct ShopParts {
+    Shop* shop = nullptr;
+    ItemsStand* stand = nullptr;
+    ShopSellZone* zone = nullptr;
+    Text* price = nullptr;
+    Image* picture = nullptr;
+};
+
+/// A shop beside the road whose zone spans the road: `zoneLength` units along z from `at`.
+inline ShopParts BuildShop(Scene& scene, const vec3& at, std::shared_ptr<const ItemData> data,
+                           float zoneLength = 20) {
+    ShopParts parts;
+    Template tpl("shop", [&](Scene& s, Transform* parent) -> GameObject& {
+        GameObject& shop = s.CreateObject("shop", parent);
+        shop.GetTransform().SetPosition(at);
+        GameObject& zone = s.CreateObject("zone", &shop.GetTransform());
+        zone.GetTransform().SetLocalPosition({-at.x, 1.5f, zoneLength / 2});
+        BoxCollider& box = zone.AddComponent<BoxCollider>();
+        box.SetTrigger(true);
+        box.SetSize({8, 4, zoneLength});
+        parts.zone = &zone.AddComponent<ShopSellZone>();
+        GameObject& stand = s.CreateObject("stand", &shop.GetTransform());
+        parts.stand = &stand.AddComponent<ItemsStand>();
+        GameObject& board = s.CreateObject("board", &shop.GetTransform());
+        board.GetTransform().SetLocalPosition({0, 3, 0});
+        parts.price = &ui::CreateWorldLabel(s, "price", board.GetTransform(), vec3(0));
+        parts.picture = &board.AddComponent<Image>();
+        auto& display = board.AddComponent<ShopDisplay>();
+        display.SetItemPrice(parts.price);
+        display.SetItemSprite(parts.picture);
+        parts.shop = &shop.AddComponent<Shop>();
+        parts.shop->SetShopSellZone(parts.zone);
+        parts.shop->SetItemData(data);
+        parts.shop->SetItemsStand(parts.stand);
+        parts.shop->SetShopDisplay(&display);
+        return shop;
+    });
+    scene.Instantiate(tpl);
+    return parts;
+}
+
+struct BuyerParts {
+    Buyer* buyer = nullptr;
+    BuyerDisplay* display = nullptr;
+    Text* count = nullptr;
+    Image* picture = nullptr;
+    Image* smile = nullptr;
+    Animator* animator = nullptr;
+    MeshRenderer* body = nullptr;
+    Transform* reception = nullptr;
+};
+
+/// A buyer beside the road at `at` whose zone spans the road over `zoneLength` units of z.
+inline BuyerParts BuildBuyer(Scene& scene, const vec3& at, int orderPrice, int amount,
+                             std::shared_ptr<const ItemData> data, float zoneLength = 6) {
+    BuyerParts parts;
+    Template tpl("buyer", [&](Scene& s, Transform* parent) -> GameObject& {
+        GameObject& buyer = s.CreateObject("buyer", parent);
+        buyer.GetTransform().SetPosition(at);
+        parts.animator = &buyer.AddComponent<Animator>();
+        parts.animator->DefineBool(Buyer::Carrying);
+        parts.body = &buyer.AddComponent<MeshRenderer>(MeshShape::Capsule);
+        GameObject& zone = s.CreateObject("zone", &buyer.GetTransform());
+        zone.GetTransform().SetLocalPosition({-at.x, 1.5f, 0});
+        BoxCollider& box = zone.AddComponent<BoxCollider>();
+        box.SetTrigger(true);
+        box.SetSize({8, 4, zoneLength});
+        auto& buyerZone = zone.AddComponent<BuyerZone>();
+        GameObject& reception = s.CreateObject("hands", &buyer.GetTransform());
+        reception.GetTransform().SetLocalPosition({0, 1.2f, 0.4f});
+        parts.reception = &reception.GetTransform();
+        GameObject& board = s.CreateObject("board", &buyer.GetTransform());
+        parts.count = &ui::CreateWorldLabel(s, "count", board.GetTransform(), vec3(0, 3, 0));
+        parts.count->SetColor({1, 1, 1, 1});
+        GameObject& picture = s.CreateObject("picture", &board.GetTransform());
+        parts.picture = &picture.AddComponent<Image>();
+        GameObject& smile = s.CreateObject("smile", &board.GetTransform());
+        parts.smile = &smile.AddComponent<Image>();
+        parts.display = &board.AddComponent<BuyerDisplay>();
+        parts.display->SetCountHeader(parts.count);
+        parts.display->SetItem(parts.picture);
+        parts.display->SetSmile(parts.smile);
+        parts.display->SetSpriteSmiles({"smile_a", "smile_b", "smile_c"});
+        parts.buyer = &buyer.AddComponent<Buyer>();
+        parts.buyer->SetOrderPrice(orderPrice);
+        parts.buyer->SetAmountItems(amount);
+        parts.buyer->SetItemData(data);
+        parts.buyer->SetBuyerZone(&buyerZone);
+        parts.buyer->SetBuyerDisplay(parts.display);
+        parts.buyer->SetReceptionPoint(parts.reception);
+        parts.buyer->SetMeshRenderer(parts.body);
+        return buyer;
+    });
+    scene.Instantiate(tpl);
+    return parts;
+}
+
+/// Moves its object along +z at a set speed every frame, like the player's movement.
+struct Driver : Component {
+    float speed = 0;
+    void Update() override {
+        GetTransform().Translate({0, 0, speed * GetScene().GetTime().DeltaTime()}, Space::World);
+    }
+};
+
+/// Records the cart's events with the frame and the value they came with.
+struct CartLog {
+    struct Entry {
+        std::string event;
+        int value;
+        double time;
+    };
+    std::vector<Entry> entries;
+    Subscriptions subs;
+
+    void Attach(Scene& scene, ShopingCart& cart) {
+        auto log = [this, &scene](const char* name) {
+            return [this, &scene, name](int v) {
+                entries.push_back({name, v, scene.GetTime().TimeSinceStart()});
+            };
+        };
+        subs += cart.ItemAdded.Add(log("ItemAdded"));
+        subs += cart.ItemRemoved.Add(log("ItemRemoved"));
+        subs += cart.ItemLost.Add(log("ItemLost"));
+        subs += cart.ItemSold.Add(log("ItemSold"));
+        subs += cart.ItemSoldFree.Add(log("ItemSoldFree"));
+        subs += cart.CashCollected.Add(log("CashCollected"));
+        subs += cart.Crashed.Add([this, &scene] {
+            entries.push_back({"Crashed", 0, scene.GetTime().TimeSinceStart()});
+        });
+        subs += cart.SpeedBoosted.Add([this, &scene] {
+            entries.push_back({"SpeedBoosted", 0, scene.GetTime().TimeSinceStart()});
+        });
+    }
+    std::vector<Entry> Of(const std::string& event) const {
+        std::vector<Entry> out;
+        for (const auto& e : entries)
+            if (e.event == event) out.push_back(e);
+        return out;
+    }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> out;
+        for (const auto& e : entries) out.push_back(e.event);
+        return out;
+    }
+};
+
+/// A scene with a cart standing at the origin (outside every zone unless a test puts one there).
+struct CargoScene : ::testing::Test {
+    Scene scene;
+    HeadlessPlatform platform{scene};
+    CartParts cart = BuildCart(scene, {0, 0.05f, 0});
+    CartLog log;
+    ItemTransmitter transmitter;
+    Source source;
+
+    CargoScene() {
+        scene.Errors().SetPrint(false);
+        log.Attach(scene, *cart.cart);
+    }
+
+    /// A fresh good of `data`, held, at the world position `at`.
+    Item& MakeGood(const std::shared_ptr<const ItemData>& data, const vec3& at = {0, 2, 5}) {
+        GameObject& o = scene.Instantiate(data->Item());
+        o.GetTransform().SetPosition(at);
+        Item& item = *o.GetComponent<Item>();
+        item.Initialize(data->ItemName(), data->Price());
+        return item;
+    }
+    /// Sends `n` goods of `data` into the cart and lets them land.
+    void Load(const std::shared_ptr<const ItemData>& data, int n) {
+        for (int i = 0; i < n; ++i)
+            transmitter.TransmittingItem(MakeGood(data), source, *cart.cart);
+        platform.RunSeconds(0.6f);
+    }
+    double Now() const { return scene.GetTime().TimeSinceStart(); }
+};
+
+}  // namespace cargotest
