@@ -194,3 +194,22 @@ TEST_F(Buyers, SmileNeedsSmilesToChooseFrom) {
     platform.Step();
     EXPECT_THROW(b.display->ShowSmile(), std::out_of_range);
 }
+
+TEST_F(Buyers, GoodsTakenFromTheCartInMidAirGoOnlyToTheBuyer) {
+    // Overlapping zones: the buyer takes goods whose jump into the cart has not ended yet.
+    BuyerParts b = Paid(3, apple);
+    std::vector<Item*> goods;
+    for (int i = 0; i < 3; ++i) {
+        goods.push_back(&MakeGood(apple));
+        transmitter.TransmittingItem(*goods.back(), source, c);
+    }
+    Enter();
+    platform.RunSeconds(1.5f);
+    EXPECT_EQ(b.count->GetText(), "3/3");
+    for (Item* g : goods) {
+        EXPECT_EQ(g->GetTransform().Parent(), &b.buyer->GetTransform());
+        EXPECT_TRUE(g->IsHeld());  // the cart's landing never made it loose
+        EXPECT_NEAR(glm::length(g->GetTransform().LocalPosition() - b.reception->LocalPosition()),
+                    0, 1e-4f);
+    }
+}

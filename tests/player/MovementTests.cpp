@@ -3,6 +3,9 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UIBuild.h"
 #include "flow/IUIEventsHandler.h"
 #include "player/PlayerAnimator.h"
 #include "player/PlayerMovement.h"
@@ -164,4 +167,30 @@ TEST(Touch, DragReportsHorizontalPixelsOnly) {
     d.delta = {3, -2};
     touch.OnDrag(d);
     EXPECT_EQ(got, (std::vector<float>{-12.5f, 3}));
+}
+
+TEST(Touch, InjectedPointerInputReachesTheSurfaceThroughUIRouting) {
+    Scene scene;
+    HeadlessPlatform platform(scene);
+    Canvas& canvas = ui::CreateCanvas(scene, "canvas");
+    RectTransform& surface = ui::CreateElement(scene, "touch", canvas.GetTransform());
+    surface.SetAnchors({0, 0}, {1, 1}).SetSizeDelta({0, 0});
+    surface.GetGameObject().AddComponent<Image>("", Color(0, 0, 0, 0));
+    TouchHandler& touch = surface.GetGameObject().AddComponent<TouchHandler>();
+    int first = 0;
+    std::vector<float> drags;
+    touch.FirstTouch.Add([&] { ++first; });
+    touch.MovingTouch.Add([&](float d) { drags.push_back(d); });
+
+    platform.PointerDown({360, 900});
+    platform.Step();
+    platform.Drag({25, -5});
+    platform.Step();
+    platform.Drag({-40, 3});
+    platform.Step();
+    platform.PointerUp();
+    platform.Tap({100, 100});
+    platform.Step();
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(drags, (std::vector<float>{25, -40}));
 }
