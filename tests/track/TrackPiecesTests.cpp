@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "../player/PlayerFixture.h"
+#include "engine/render/MeshRenderer.h"
+#include "track/Cash.h"
+#include "track/Fliper.h"
+#include "track/Jumper.h"
+#include "track/Obstacle.h"
+#include "track/SpeedBooster.h"
+#include "track/TextureChanger.h"
+
+using namespace engine;
+using playertest::PlayerFixture;
+
+namespace {
+
+struct Track : PlayerFixture {
+    int crashed = 0, boosted = 0;
+    std::vector<int> cash;
+
+    void SetUp() override {
+        Spawn({0, 0, 0});
+        Cart().Crashed.Add([this] { ++crashed; });
+        Cart().SpeedBoosted.Add([this] { ++boosted; });
+        Cart().CashCollected.Add([this](int c) { cash.push_back(c); });
+    }
+    /// A trigger box across the road at `z`.
+    template <class T>
+    T& Piece(const char* name, float z) {
+        GameObject& o = scene.CreateObject(name);
+        o.GetTransform().SetPosition({0, 0.5f, z});
+        auto& box = o.AddComponent<BoxCollider>();
+        box.SetTrigger(true);
+        box.SetSize({8, 1, 0.5f});
+        return o.AddComponent<T>();
+    }
+    /// Carries the character along +z through everything up to `z`, 0.2 a physics step.
+    void RunTo(float z) {
+        Transform& t = player->GetTransform();
+        while (t.Position().z < z) {
+            t.SetPosition(t.Position() + vec3(0, 0, 0.2f));
+            platform.Step();
+        }
+        platform.Step(2);
+    }
+    /// Back along the road over the pieces (high above them), then down onto the road.
+    void BackTo(float z) {
+        Transform& t = player->GetTransform();
+        for (vec3 p : {vec3(0, 5, t.Position().z), vec3(0, 5, z), vec3(0, 0, z)}) {
+            t.SetPosition(p);
+            platform.Step(2);
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(Track, AnObstacleHitsOnceAndAnEmptyCartIsWreckedEvenByNoDamage) {
+    Obstacle& obstacle = Piece<Obstacle>("Obstacle", 10);
+    obstacle.SetDamage(0);
+    RunTo(14);
+    EXPECT_TRUE(obstacle.IsCollision());
+    EXPECT_EQ(crashed, 1);
+    BackTo(5);
+    RunTo(14);
+    EXPECT_EQ(crashed, 1);  // spent
+}
+
+TEST_F(Track, AColliderWithoutACartLeavesTheObstacleArmed) {
+    Obstacle& obstacle = Piece<Obstacle>("Obstacle", 10);
+    GameObject& ball = scene.CreateObject("ball");
+    ball.GetTransform().SetPosition({0, 0.5f, 10});
+    auto& body = ball.AddComponent<Rigidbody>();
+    body.SetKinematic(true);
+    ball.AddComponent<SphereCollider>();
+    platform.Step(3);
+    EXPECT_FALSE(obstacle.IsCollision());
+    RunTo(14);
+    EXPECT_TRUE(obstacle.IsCollision());
+}
+
+TEST_F(Track, CashIsWorthOneAndGoesAway) {
+    Piece<Cash>("Cash A", 8);
+    Piece<Cash>("Cash B", 12);
+    RunTo(16);
+    EXPECT_EQ(cash, (std::vector<int>{1, 1}));
+    for (auto& o : scene.Objects()) EXPECT_EQ(o->Name().rfind("Cash", 0), std::string::npos);
+}
+
+TEST_F(Track, EveryEntryIntoABoosterBoostsAgain) {
+    Piece<SpeedBooster>("Booster", 10);
+    RunTo(14);
+    EXPECT_EQ(boosted, 1);
+    BackTo(5);
+    RunTo(14);
+    EXPECT_EQ(boosted, 2);
+    EXPECT_TRUE(boost.IsShown());
+}
+
+TEST_F(Track, TheRampThrowsTheCharacterAlongAnArcToElevenAndTwentyTwoOn) {
+    for (float y0 : {0.0f, 2.0f}) {
+        SCOPED_TRACE(y0);
+        Jumper& ramp = Piece<Jumper>("Ramp", 10);
+        ramp.GetTransform().SetPosition({0, y0 + 0.5f, 10});
+        player->GetTransform().SetPosition({0, y0, 9.5f});
+        float peak = -100, peakZ = 0;
+        vec3 enter{};
+        bool inJump = false;
+        int frames = 0, landedAt = -1;
+        for (int i = 0; i < 200; ++i) {
+            const vec3 before = player->GetTransform().Position();
+            platform.Step();
+            const vec3 p = player->GetTransform().Position();
+            if (!inJump && p.y != before.y) {
+                inJump = true;
+                enter = before;
+            }
+            if (inJump && landedAt < 0) ++frames;
+            if (inJump && landedAt < 0 && std::abs(p.z - (enter.z + 22)) < 1e-3f) landedAt = i;
+            if (p.y > peak) {
+                peak = p.y;
+                peakZ = p.z;
+            }
+            // Steer during the flight: the landing x follows.
+            if (i == 20) player->GetTransform().SetPosition(p + vec3(1.5f, 0, 0));
+        }
+        const vec3 land = player->GetTransform().Position();
+        EXPECT_TRUE(inJump);
+        EXPECT_NEAR(peak, 11, 0.02f);
+        EXPECT_NEAR(peakZ - enter.z, 11, 0.3f);  // the top half-way
+        EXPECT_NEAR(land.y, y0, 1e-4f);
+        EXPECT_NEAR(land.z, enter.z + 22, 1e-3f);
+        EXPECT_NEAR(land.x, 1.5f, 1e-4f);
+        EXPECT_NEAR(frames, 50, 2);  // physics-step time per frame
+        scene.Destroy(ramp.GetGameObject());
+        platform.Step();
+    }
+}
+
+TEST(TextureChanger, CyclesItsFramesOneEveryIntervalFromOneIntervalAfterTheStart) {
+    Scene scene;
+    HeadlessPlatform platform(scene, 0.05f);
+    GameObject& ramp = scene.CreateObject("ramp");
+    auto& renderer = ramp.AddComponent<MeshRenderer>();
+    auto& changer = scene.CreateObject("changer").AddComponent<TextureChanger>();
+    changer.SetRamp(&ramp);
+    changer.SetTextures({"a", "b", "c"});
+    changer.SetTimeBetweenChange(0.1f);
+    std::vector<std::string> seen;
+    for (int i = 0; i < 16; ++i) {
+        platform.Step();
+        const std::string now = renderer.GetMaterial().MainTexture();
+        if (seen.empty() ? !now.empty() : seen.back() != now) seen.push_back(now);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"a", "b", "c", "a", "b", "c", "a"}));
+
+    GameObject& ramp2 = scene.CreateObject("ramp 2");
+    auto& single = ramp2.AddComponent<MeshRenderer>();
+    auto& one = scene.CreateObject("one").AddComponent<TextureChanger>();
+    one.SetRamp(&ramp2);
+    one.SetTextures({"only"});
+    platform.Step(3);
+    EXPECT_EQ(single.GetMaterial().MainTexture(), "only");
+    EXPECT_EQ(one.TextureIndex(), 0);
+}
+
+TEST(TextureChanger, WithoutFramesOrRendererItIsAContentFault) {
+    Scene scene;
+    HeadlessPlatform platform(scene);
+    scene.Errors().SetPrint(false);
+    GameObject& ramp = scene.CreateObject("ramp");
+    ramp.AddComponent<MeshRenderer>();
+    scene.CreateObject("no frames").AddComponent<TextureChanger>().SetRamp(&ramp);
+    scene.CreateObject("no ramp").AddComponent<TextureChanger>().SetTextures({"a"});
+    scene.CreateObject("fliper").AddComponent<Fliper>();
+    platform.Step(5);
+    EXPECT_EQ(scene.Errors().Count(), 2u);
+}
