@@ -2,10 +2,14 @@
 
 #include <utility>
 
+#include "content/LevelTemplates.h"
+#include "content/PlayerTemplate.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "flow/LevelSpawner.h"
+#include "flow/LevelsControl.h"
 #include "flow/PlayerWallet.h"
 #include "player/TouchHandler.h"
 #include "screens/BuildScreens.h"
@@ -35,16 +39,32 @@ struct GameSession::Impl {
     std::vector<LevelEnd> ends;
     std::uint64_t framesInLevel = 0;
     PlayerWallet* wallet = nullptr;
+    LevelsControl* levelsControl = nullptr;
+    LevelSpawner* levelSpawner = nullptr;
     TouchHandler* touchHandler = nullptr;
+    engine::Template playerTemplate;
     Screens screens;
 };
 
 GameSession::GameSession(engine::Scene& scene, const ContentSet& content,
                          const SessionSettings& settings)
-    : _impl(std::make_unique<Impl>(Impl{scene, content, settings, {}, 0, nullptr, nullptr, {}})) {
+    : _impl(std::make_unique<Impl>(
+          Impl{scene, content, settings, {}, 0, nullptr, nullptr, nullptr, nullptr, {}, {}})) {
     Impl& s = *_impl;
     engine::GameObject& handlers = scene.CreateObject("Handlers");
     s.wallet = &handlers.AddComponent<PlayerWallet>();
+
+    // Templates from the content: the levels in play order, and the player with its cart.
+    ItemCatalog catalog = MakeItemCatalog(content.items);
+    std::vector<engine::Template> levels;
+    for (const LevelDef& level : content.levels)
+        levels.push_back(MakeLevelTemplate(level, catalog));
+    engine::GameObject& spawners = scene.CreateObject("Spawners");
+    s.levelSpawner = &spawners.AddComponent<LevelSpawner>();
+    s.levelSpawner->SetLevels(std::move(levels));
+    s.levelsControl = &handlers.AddComponent<LevelsControl>();
+    s.levelsControl->SetSpawner(*s.levelSpawner);
+    s.playerTemplate = MakePlayerTemplate(content.game);
     ScreensSettings screens;
     screens.wallet = s.wallet;
     s.screens = BuildScreens(scene, screens);

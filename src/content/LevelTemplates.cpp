@@ -25,6 +25,10 @@
 #include "flow/Level.h"
 #include "flow/Platform.h"
 #include "flow/Road.h"
+#include "track/Cash.h"
+#include "track/Jumper.h"
+#include "track/Obstacle.h"
+#include "track/SpeedBooster.h"
 
 namespace content {
 
@@ -208,6 +212,7 @@ void BuildTrackObject(Scene& scene, Transform& parent, const LevelObject& o, int
             Visual(scene, "Barrier", root.GetTransform(), vec3(0, 0.6f, 0), MeshShape::Box,
                    vec3(o.width, 1.2f, 0.5f), ObstacleColor);
             TriggerBox(root, vec3(o.width, 2.0f, 0.6f)).SetCenter(vec3(0, 1, 0));
+            root.AddComponent<Obstacle>().SetDamage(o.damage);
             break;
         case ObjectType::Cash:
             Visual(scene, "Coin", root.GetTransform(), vec3(0, 0.8f, 0), MeshShape::Cylinder,
@@ -215,17 +220,20 @@ void BuildTrackObject(Scene& scene, Transform& parent, const LevelObject& o, int
                 .GetTransform()
                 .SetLocalEulerAngles(vec3(90, 0, 0));
             TriggerBox(root, vec3(1.0f, 2.0f, 1.0f)).SetCenter(vec3(0, 1, 0));
+            root.AddComponent<Cash>();
             break;
         case ObjectType::Booster:
             Visual(scene, "Pad", root.GetTransform(), vec3(0, 0.03f, 0), MeshShape::Box,
                    vec3(o.width, 0.06f, 2.5f), BoosterColor);
             TriggerBox(root, vec3(o.width, 2.0f, 2.5f)).SetCenter(vec3(0, 1, 0));
+            root.AddComponent<SpeedBooster>();
             break;
         case ObjectType::Ramp: {
             GameObject& slope = Visual(scene, "Slope", root.GetTransform(), vec3(0, 0.35f, 0),
                                        MeshShape::Box, vec3(o.width, 0.15f, 2.2f), RampColor);
             slope.GetTransform().SetLocalEulerAngles(vec3(-18, 0, 0));
             TriggerBox(root, vec3(o.width, 2.0f, 2.0f)).SetCenter(vec3(0, 1, 0));
+            root.AddComponent<Jumper>();
             break;
         }
         default:
@@ -285,6 +293,7 @@ engine::Template MakeLevelTemplate(const LevelDef& level, const ItemCatalog& cat
                 else
                     BuildTrackObject(scene, things.GetTransform(), o, index);
             }
+            root.AddComponent<Level>();
             return root;
         });
 }

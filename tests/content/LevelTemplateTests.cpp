@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "cargo/Buyer.h"
+#include "cargo/Shop.h"
+#include "content/ContentLoader.h"
+#include "content/Layers.h"
+#include "content/LevelTemplates.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Collider.h"
+#include "flow/Level.h"
+#include "flow/Platform.h"
+#include "track/Jumper.h"
+#include "track/Obstacle.h"
+
+using namespace content;
+
+namespace {
+
+std::filesystem::path BundledContent() {
+    if (const char* env = std::getenv("TD_CONTENT_DIR"); env && *env) return env;
+    return TD_CONTENT_DIR;
+}
+
+}  // namespace
+
+// Every bundled level builds: its road length matches the file, ground lies everywhere but in
+// the holes, and its shops and buyers carry the authored orders.
+TEST(LevelTemplates, BundledLevelsBuildTheirRoads) {
+    ContentSet set = LoadContent(BundledContent());
+    ItemCatalog catalog = MakeItemCatalog(set.items);
+    for (const LevelDef& def : set.levels) {
+        SCOPED_TRACE(def.file);
+        engine::Scene scene;
+        engine::GameObject& root = scene.Instantiate(MakeLevelTemplate(def, catalog));
+        Level* level = root.GetComponent<Level>();
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(level->LengthLevelRoad(), 20 * def.platforms);
+        // Ground boxes on the ground layer cover [0, end) minus the holes.
+        float covered = 0;
+        for (auto* box : root.GetComponentsInChildren<engine::BoxCollider>()) {
+            if (box->GetGameObject().Layer() != LayerGround) continue;
+            float z = box->GetTransform().Position().z, half = box->Size().z * 0.5f;
+            covered += 2 * half;
+            for (auto& h : def.holes) {
+                EXPECT_GE(std::max(z - half, h.z), std::min(z + half, h.z + h.length) - 1e-3f)
+                    << "ground over a hole at " << h.z;
+            }
+        }
+        float holes = 0;
+        for (auto& h : def.holes) holes += h.length;
+        EXPECT_NEAR(covered, def.RoadLength() - holes, 1e-2f);
+        int buyers = 0;
+        for (auto* buyer : root.GetComponentsInChildren<Buyer>()) {
+            ++buyers;
+            EXPECT_GE(buyer->OrderAmountItems(), 0);
+        }
+        EXPECT_GT(buyers, 0);
+        EXPECT_FALSE(root.GetComponentsInChildren<Shop>().empty());
+        auto count = [&](ObjectType t) {
+            return std::count_if(def.objects.begin(), def.objects.end(),
+                                 [&](auto& o) { return o.type == t; });
+        };
+        EXPECT_EQ(root.GetComponentsInChildren<Obstacle>().size(),
+                  static_cast<size_t>(count(ObjectType::Obstacle)));
+        EXPECT_EQ(root.GetComponentsInChildren<Jumper>().size(),
+                  static_cast<size_t>(count(ObjectType::Ramp)));
+    }
+}
