@@ -189,7 +189,8 @@ void BM_TradingRun(benchmark::State& state) {
     state.counters["max_goods_in_cart"] = static_cast<double>(maxGoods);
 }
 
-/// The busiest stretch: the cart crossing the fourth shop's zone with 84 goods loose in the bed
+/// The busiest stretch: the cart crossing the fourth shop's zone with the goods of three shops,
+/// less those sold, loose in the bed
 /// and the stand's goods in flight, one every 0.05 s.
 void BM_TradingLoading(benchmark::State& state) {
     auto make = [] {
@@ -198,6 +199,7 @@ void BM_TradingLoading(benchmark::State& state) {
         return run;
     };
     auto run = make();
+    const double atEntry = static_cast<double>(run->cart->Count());
     int frames = 0;
     for (auto _ : state) {
         run->scene->Frame(Step);
@@ -208,7 +210,7 @@ void BM_TradingLoading(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
-    state.counters["goods_in_cart"] = static_cast<double>(run->cart->Count());
+    state.counters["goods_at_entry"] = atEntry;
 }
 
 }  // namespace
