@@ -1,13 +1,21 @@
 #pragma once
-// Draws a low-poly primitive mesh on its object with a material instance of its own.
+// Draws a mesh on its object with a material instance of its own: one of the low-poly primitive
+// shapes at a given size, or a mesh of its own. The renderer draws every active, enabled mesh
+// renderer; renderers that share a mesh and material state are drawn together in one instanced
+// call, whatever their colours and sizes.
+
+#include <cstddef>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/SceneSystem.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 
 namespace engine {
 
-enum class MeshShape { Box, RoundedBox, Cylinder, Sphere, Capsule, Cone, Plane };
+enum class MeshShape { Box, RoundedBox, Cylinder, Sphere, Capsule, Cone, Plane, Custom };
 
 class MeshRenderer : public Component {
 public:
@@ -15,24 +23,58 @@ public:
     explicit MeshRenderer(MeshShape shape, const vec3& size = vec3(1, 1, 1),
                           const Color& color = Color(1, 1, 1, 1))
         : _shape(shape), _size(size), _material(color) {}
+    /// A mesh of its own (shape Custom); drawn at the transform's scale.
+    explicit MeshRenderer(MeshRef mesh, const Color& color = Color(1, 1, 1, 1))
+        : _shape(MeshShape::Custom), _mesh(std::move(mesh)), _material(color) {}
 
     MeshShape Shape() const { return _shape; }
     void SetShape(MeshShape shape) { _shape = shape; }
-    /// Extent of the mesh along the object's local axes, before the transform's scale.
+    /// Extent of a primitive along the object's local axes, before the transform's scale.
     const vec3& Size() const { return _size; }
     void SetSize(const vec3& size) { _size = size; }
+    /// The mesh of a Custom renderer (null for primitives).
+    const MeshRef& GetMesh() const { return _mesh; }
+    void SetMesh(MeshRef mesh) {
+        _mesh = std::move(mesh);
+        _shape = MeshShape::Custom;
+    }
 
     /// This renderer's own material instance; changing it changes no other renderer.
     Material& GetMaterial() { return _material; }
     const Material& GetMaterial() const { return _material; }
     void SetMaterial(const Material& material) { _material = material; }
 
+    /// The mesh to draw and the scale to put on it (the primitive's size), from the scene's
+    /// shared meshes; cached until the shape or size changes.
+    const MeshRef& DrawMesh(class MeshLibrary& library, vec3& scale) const;
+
+    void Awake() override;
+    void OnDestroy() override;
     std::string TypeName() const override { return "MeshRenderer"; }
 
 private:
+    friend class MeshRenderers;
     MeshShape _shape = MeshShape::Box;
     vec3 _size{1, 1, 1};
+    MeshRef _mesh;
     Material _material;
+    mutable MeshRef _drawMesh;
+    mutable vec3 _drawScale{1, 1, 1};
+    mutable MeshShape _drawShape = MeshShape::Custom;
+    mutable vec3 _drawSize{0, 0, 0};
+    std::size_t _slot = static_cast<std::size_t>(-1);
+};
+
+/// Every mesh renderer of a scene, for the renderer.
+class MeshRenderers : public SceneSystem {
+public:
+    explicit MeshRenderers(Scene&) {}
+    const std::vector<MeshRenderer*>& All() const { return _all; }
+    void Register(MeshRenderer& r);
+    void Unregister(MeshRenderer& r);
+
+private:
+    std::vector<MeshRenderer*> _all;
 };
 
 }  // namespace engine

@@ -1,0 +1,314 @@
+#include "engine/platform/sdl/SdlPlatform.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/platform/sdl/SdlAudio.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float MaxFrameDelta = 0.1f;  // a stall (a drag of the window, a breakpoint) is cut
+
+bool IsPhone() {
+#if defined(__ANDROID__) || defined(__IPHONEOS__)
+    return true;
+#else
+    return false;
+#endif
+}
+
+std::string NoDisplay(const char* what) {
+    return std::string("trolley-dash: cannot open a window (") + what +
+           "). Run without a display with --headless, or under Xvfb: xvfb-run -s '-screen 0 "
+           "720x1280x24' ./play";
+}
+
+}  // namespace
+
+SdlPlatform::SdlPlatform() = default;
+
+SdlPlatform::~SdlPlatform() {
+    if (_scene && _renderer) {
+        if (auto* audio = _scene->GetSystem<AudioSystem>();
+            audio && audio->Output() == _audio.get())
+            audio->SetOutput(nullptr);
+    }
+    _audio.reset();
+    // The renderer belongs to the scene; its GL objects die with the context.
+    if (_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
+    if (_window) SDL_DestroyWindow(_window);
+    if (_videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool SdlPlatform::Open(const SdlOptions& options) {
+    _options = options;
+    // A touch is a touch: no mouse events made from it and no touch events made from the mouse.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        _error = NoDisplay(SDL_GetError());
+        return false;
+    }
+    _videoInit = true;
+
+    int w = options.width, h = options.height;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && h > usable.h) {
+        // Keep the portrait shape on a display shorter than the window.
+        float s = static_cast<float>(usable.h) * 0.95f / static_cast<float>(h);
+        w = std::max(1, static_cast<int>(w * s));
+        h = std::max(1, static_cast<int>(h * s));
+    }
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen || IsPhone()) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
+
+    struct Attempt {
+        int profile, major, minor, samples;
+    };
+    std::vector<Attempt> attempts;
+    for (int samples : {options.msaa, 0}) {
+        attempts.push_back({SDL_GL_CONTEXT_PROFILE_ES, 3, 0, samples});
+        attempts.push_back({SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, samples});
+        if (samples == 0) break;
+    }
+    std::string lastError;
+    for (const Attempt& a : attempts) {
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, a.samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.samples);
+        _window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, w, h, flags);
+        if (!_window) {
+            lastError = SDL_GetError();
+            continue;
+        }
+        _context = SDL_GL_CreateContext(_window);
+        if (_context) break;
+        lastError = SDL_GetError();
+        SDL_DestroyWindow(_window);
+        _window = nullptr;
+    }
+    if (!_window || !_context) {
+        _error = NoDisplay(lastError.c_str());
+        return false;
+    }
+    SDL_GL_MakeCurrent(_window, static_cast<SDL_GLContext>(_context));
+    _vsync = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!options.vsync) SDL_GL_SetSwapInterval(0);
+    auto getString =
+        reinterpret_cast<const unsigned char* (*)(unsigned)>(SDL_GL_GetProcAddress("glGetString"));
+    if (getString) {
+        const unsigned char* v = getString(0x1F02 /* GL_VERSION */);
+        _glVersion = v ? reinterpret_cast<const char*>(v) : "";
+    }
+    if (options.audio) {
+        _audio = std::make_unique<SdlAudio>();
+        if (!_audio->Open()) _audio.reset();
+    }
+    _lastCounter = SDL_GetPerformanceCounter();
+    return true;
+}
+
+vec2 SdlPlatform::DrawableSize() const {
+    if (!_window) return vec2(0);
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(_window, &w, &h);
+    return vec2(w, h);
+}
+
+vec2 SdlPlatform::ToDrawable(float x, float y) const {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(_window, &ww, &wh);
+    vec2 d = DrawableSize();
+    return vec2(x * d.x / std::max(ww, 1), y * d.y / std::max(wh, 1));
+}
+
+void SdlPlatform::Attach(Scene& scene) {
+    _scene = &scene;
+    scene.SetScreenSize(DrawableSize());
+    _renderer = &scene.AddSystem<Renderer>(
+        scene, reinterpret_cast<Renderer::ProcLoader>(SDL_GL_GetProcAddress));
+    if (_audio) scene.GetOrAddSystem<AudioSystem>().SetOutput(_audio.get());
+}
+
+bool SdlPlatform::Screenshot(const std::string& path) const {
+    return _renderer && _renderer->SaveScreenshot(path);
+}
+
+std::string SdlPlatform::PrefPath(const std::string& organisation, const std::string& app) {
+    char* p = SDL_GetPrefPath(organisation.c_str(), app.c_str());
+    if (!p) return "";
+    std::string out = p;
+    SDL_free(p);
+    return out;
+}
+
+void SdlPlatform::EnterBackground(const SdlCallbacks& callbacks) {
+    if (_background) return;
+    _background = true;
+    _savedTimeScale = Time::TimeScale();
+    Time::SetTimeScale(0);
+    if (_audio) _audio->SetPaused(true);
+    if (_pointerDown && _scene) {
+        // A finger held while the app left lets go.
+        PointerEvent up;
+        up.type = PointerEvent::Type::Up;
+        up.position = _pointerLast;
+        _scene->PushPointer(up);
+    }
+    _pointerDown = _fingerActive = false;
+    if (callbacks.onBackground) callbacks.onBackground();
+}
+
+void SdlPlatform::LeaveBackground(const SdlCallbacks& callbacks) {
+    if (!_background) return;
+    _background = false;
+    // Only undo our own pause: the game may have changed the scale meanwhile only if it ran.
+    if (Time::TimeScale() == 0) Time::SetTimeScale(_savedTimeScale);
+    if (_audio) _audio->SetPaused(false);
+    _lastCounter = SDL_GetPerformanceCounter();
+    if (callbacks.onForeground) callbacks.onForeground();
+}
+
+void SdlPlatform::HandleEvent(Scene& scene, const SDL_Event& e, const SdlCallbacks& callbacks) {
+    auto push = [&](PointerEvent::Type type, vec2 pos) {
+        PointerEvent p;
+        p.type = type;
+        p.position = pos;
+        p.delta = type == PointerEvent::Type::Move ? pos - _pointerLast : vec2(0);
+        _pointerLast = pos;
+        scene.PushPointer(p);
+    };
+    switch (e.type) {
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING:
+            _quit = true;
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            EnterBackground(callbacks);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            LeaveBackground(callbacks);
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    if (!_options.hidden) EnterBackground(callbacks);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    LeaveBackground(callbacks);
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED:
+                    scene.SetScreenSize(DrawableSize());
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+                _pointerDown)
+                break;
+            _pointerDown = true;
+            push(PointerEvent::Type::Down, ToDrawable(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !_pointerDown || _fingerActive) break;
+            push(PointerEvent::Type::Move, ToDrawable(e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+                !_pointerDown || _fingerActive)
+                break;
+            _pointerDown = false;
+            push(PointerEvent::Type::Up, ToDrawable(e.button.x, e.button.y));
+            break;
+        case SDL_FINGERDOWN: {
+            if (_pointerDown) break;  // only the first finger steers
+            vec2 d = DrawableSize();
+            _pointerDown = _fingerActive = true;
+            _fingerId = e.tfinger.fingerId;
+            push(PointerEvent::Type::Down, vec2(e.tfinger.x * d.x, e.tfinger.y * d.y));
+            break;
+        }
+        case SDL_FINGERMOTION: {
+            if (!_fingerActive || e.tfinger.fingerId != _fingerId) break;
+            vec2 d = DrawableSize();
+            push(PointerEvent::Type::Move, vec2(e.tfinger.x * d.x, e.tfinger.y * d.y));
+            break;
+        }
+        case SDL_FINGERUP: {
+            if (!_fingerActive || e.tfinger.fingerId != _fingerId) break;
+            vec2 d = DrawableSize();
+            _pointerDown = _fingerActive = false;
+            push(PointerEvent::Type::Up, vec2(e.tfinger.x * d.x, e.tfinger.y * d.y));
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+bool SdlPlatform::Step(Scene& scene, const SdlCallbacks& callbacks) {
+    if (!_window) return false;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(scene, e, callbacks);
+    if (_quit) return false;
+    if (_background) {
+        // Nothing is drawn while in the background; wait for the app to come back.
+        if (SDL_WaitEventTimeout(&e, 100)) HandleEvent(scene, e, callbacks);
+        return !_quit;
+    }
+    Uint64 now = SDL_GetPerformanceCounter();
+    float dt =
+        static_cast<float>(now - _lastCounter) / static_cast<float>(SDL_GetPerformanceFrequency());
+    _lastCounter = now;
+    dt = std::clamp(dt, 0.0f, MaxFrameDelta);
+    scene.SetScreenSize(DrawableSize());
+    scene.Frame(dt);
+    ++_frames;
+    bool go = !callbacks.onFrame || callbacks.onFrame(_frames);
+    SDL_GL_SwapWindow(_window);
+    // Cap the frame rate when vsync is off, or when a driver's vsync does not hold the loop.
+    int cap = _vsync ? 240 : _options.frameCap;
+    if (cap > 0) {
+        double frame = 1.0 / cap;
+        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) /
+                       static_cast<double>(SDL_GetPerformanceFrequency());
+        if (spent < frame) SDL_Delay(static_cast<Uint32>((frame - spent) * 1000.0));
+    }
+    return go && !_quit;
+}
+
+std::uint64_t SdlPlatform::Run(Scene& scene, const SdlCallbacks& callbacks) {
+    std::uint64_t start = _frames;
+    while (Step(scene, callbacks)) {
+    }
+    if (callbacks.onQuit) callbacks.onQuit();
+    return _frames - start;
+}
+
+}  // namespace engine

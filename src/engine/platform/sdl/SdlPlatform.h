@@ -1,0 +1,118 @@
+#pragma once
+// The real platform: a window with an OpenGL ES 3.0 context (desktop GL 3.3 where only that is
+// offered), mouse and first-finger touch as pointer input, the sound device, the app's
+// lifecycle (pause in the background), the per-user data dir, and the frame loop.
+//
+//   engine::SdlPlatform platform;
+//   if (!platform.Open({})) { std::fprintf(stderr, "%s\n", platform.Error().c_str()); return 1; }
+//   platform.Attach(scene);              // renderer + sound output on this scene
+//   platform.Run(scene, {.onBackground = [&] { SaveNow(); }});
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/Math.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+
+class Scene;
+class Renderer;
+class SdlAudio;
+
+struct SdlOptions {
+    std::string title = "Trolley Dash";
+    /// Window size in screen coordinates (portrait by default); shrunk to fit the display.
+    int width = 720;
+    int height = 1280;
+    bool fullscreen = false;  // always on phones
+    bool vsync = true;
+    /// Frames per second at most when vsync is off or does not hold the loop back (0: no cap).
+    int frameCap = 60;
+    /// Multisampling (0 or 4); falls back to none when the driver refuses.
+    int msaa = 4;
+    bool hidden = false;
+    bool audio = true;
+};
+
+struct SdlCallbacks {
+    /// The app goes to the background or the window is minimised (save here), and comes back.
+    std::function<void()> onBackground;
+    std::function<void()> onForeground;
+    /// The window is closed or the app is told to quit; runs before Run returns.
+    std::function<void()> onQuit;
+    /// After each drawn frame, before it is shown (screenshots go here); return false to stop.
+    std::function<bool(std::uint64_t frame)> onFrame;
+};
+
+class SdlPlatform {
+public:
+    SdlPlatform();
+    ~SdlPlatform();
+    SdlPlatform(const SdlPlatform&) = delete;
+    SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+    /// Opens the window and the GL context. False when it cannot; Error() then holds one line
+    /// saying why and how to run without a display.
+    bool Open(const SdlOptions& options);
+    const std::string& Error() const { return _error; }
+    bool IsOpen() const { return _window != nullptr; }
+
+    /// Puts the renderer and the sound output on `scene` and gives it the screen size. Throws
+    /// std::runtime_error when the renderer cannot start on this context.
+    void Attach(Scene& scene);
+    /// Runs frames until the window closes, RequestQuit is called or onFrame says stop.
+    /// Returns the number of frames run.
+    std::uint64_t Run(Scene& scene, const SdlCallbacks& callbacks = {});
+    /// One frame: events, the scene's frame, onFrame, swap. False once the loop should end.
+    bool Step(Scene& scene, const SdlCallbacks& callbacks = {});
+    void RequestQuit() { _quit = true; }
+
+    /// Writes the frame just drawn (call from onFrame) to a PNG file.
+    bool Screenshot(const std::string& path) const;
+
+    Renderer* GetRenderer() const { return _renderer; }
+    SdlAudio* Audio() const { return _audio.get(); }
+    /// The size of the drawable in pixels (what the game renders into and pointers are in).
+    vec2 DrawableSize() const;
+    /// "OpenGL ES 3.2 Mesa ..." once open.
+    const std::string& GlVersion() const { return _glVersion; }
+    bool InBackground() const { return _background; }
+    std::uint64_t Frames() const { return _frames; }
+
+    /// The per-user data dir SDL picks for this app (created if needed); "" when it cannot.
+    static std::string PrefPath(const std::string& organisation, const std::string& app);
+
+private:
+    void HandleEvent(Scene& scene, const SDL_Event& e, const SdlCallbacks& callbacks);
+    void EnterBackground(const SdlCallbacks& callbacks);
+    void LeaveBackground(const SdlCallbacks& callbacks);
+    vec2 ToDrawable(float x, float y) const;
+
+    SDL_Window* _window = nullptr;
+    void* _context = nullptr;
+    std::unique_ptr<SdlAudio> _audio;
+    Renderer* _renderer = nullptr;
+    Scene* _scene = nullptr;
+    SdlOptions _options;
+    std::string _error;
+    std::string _glVersion;
+    bool _videoInit = false;
+    bool _vsync = false;
+    bool _quit = false;
+    bool _background = false;
+    float _savedTimeScale = 1;
+    // The pointer: the mouse, or the first finger down.
+    bool _pointerDown = false;
+    bool _fingerActive = false;
+    std::int64_t _fingerId = 0;
+    vec2 _pointerLast{0, 0};
+    std::uint64_t _lastCounter = 0;
+    std::uint64_t _frames = 0;
+};
+
+}  // namespace engine

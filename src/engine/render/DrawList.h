@@ -1,0 +1,96 @@
+#pragma once
+// The 3D part of a frame as the GPU will draw it: per-instance data (matrix and colour) in one
+// array, cut into batches that share a mesh, a texture and material state. Built on the CPU, so
+// it can be checked without a GPU.
+
+#include <array>
+#include <cstdint>
+#include <glm/mat4x4.hpp>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+class MeshLibrary;
+class MeshRenderer;
+class SpriteLibrary;
+class ParticleSystem;
+class BlobShadow;
+
+struct InstanceData {
+    glm::mat4 model{1.0f};
+    Color color{1, 1, 1, 1};
+};
+
+/// Material state that decides how a batch is drawn.
+struct BatchState {
+    const Mesh* mesh = nullptr;
+    const Texture* texture = nullptr;
+    bool transparent = false;
+    bool unlit = false;
+    bool doubleSided = false;
+    bool operator==(const BatchState&) const = default;
+};
+
+struct DrawBatch {
+    BatchState state;
+    MeshRef mesh;
+    TextureRef texture;
+    std::uint32_t first = 0;  // index of the first instance in DrawList::instances
+    std::uint32_t count = 0;
+};
+
+/// A view volume for culling: six planes taken from a view-projection matrix.
+class Frustum {
+public:
+    explicit Frustum(const glm::mat4& viewProjection);
+    /// False only when the sphere lies wholly outside.
+    bool Intersects(const vec3& center, float radius) const;
+
+private:
+    std::array<vec4, 6> _planes;
+};
+
+class DrawList {
+public:
+    std::vector<InstanceData> instances;
+    /// Opaque batches first, then the transparent ones.
+    std::vector<DrawBatch> batches;
+
+    void Clear();
+    /// Adds one instance to the batch of its state (creating the batch on first use).
+    void Add(const BatchState& state, const MeshRef& mesh, const TextureRef& texture,
+             const glm::mat4& model, const Color& color);
+    /// Packs the instances batch by batch and orders the batches; call once after the adds.
+    void Finish();
+
+    /// Every active, enabled mesh renderer with a mesh inside the frustum (all when null).
+    void AddRenderers(std::span<MeshRenderer* const> renderers, const Frustum* frustum,
+                      MeshLibrary& meshes, SpriteLibrary& sprites);
+    /// Live pieces of the enabled particle effects, as double-sided quads.
+    void AddParticles(std::span<ParticleSystem* const> systems, const MeshRef& quad);
+    /// Ground discs under the active blob shadows.
+    void AddShadows(std::span<BlobShadow* const> shadows, const MeshRef& plane,
+                    const TextureRef& disc);
+
+    std::size_t InstanceCount() const { return instances.size(); }
+
+private:
+    struct StateHash {
+        std::size_t operator()(const BatchState& s) const;
+    };
+    struct Pending {
+        glm::mat4 model;
+        Color color;
+        std::uint32_t batch;
+    };
+    std::unordered_map<BatchState, std::uint32_t, StateHash> _index;
+    std::vector<Pending> _pending;
+};
+
+}  // namespace engine

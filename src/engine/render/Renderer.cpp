@@ -1,0 +1,520 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Font.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshLibrary.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Png.h"
+#include "engine/render/Shaders.h"
+#include "engine/render/SpriteLibrary.h"
+#include "engine/render/UiBatch.h"
+#include "engine/render/gl/GlApi.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UISystem.h"
+
+namespace engine {
+
+namespace {
+
+constexpr GLsizei InstanceStride = sizeof(InstanceData);
+static_assert(sizeof(InstanceData) == 80);
+static_assert(sizeof(Vertex) == 32);
+static_assert(sizeof(UiVertex) == 36);
+
+}  // namespace
+
+struct Renderer::Impl {
+    gl::Api gl;
+    bool es = true;
+
+    GLuint lit = 0, sky = 0, ui = 0;
+    struct {
+        GLint viewProj, texture, lightDir, lightColor, ambientSky, ambientGround, unlit, cameraPos,
+            fogColor, fogRange;
+    } litU{};
+    struct {
+        GLint invViewProj, zenith, horizon;
+    } skyU{};
+    struct {
+        GLint matrix, texture, distanceField;
+    } uiU{};
+
+    GLuint instanceVbo = 0;
+    std::size_t instanceBytes = 0;
+    GLuint emptyVao = 0;
+    GLuint uiVao = 0, uiVbo = 0;
+    std::size_t uiBytes = 0;
+    GLuint white = 0;
+
+    struct GpuMesh {
+        std::weak_ptr<const Mesh> owner;
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei indexCount = 0;
+    };
+    std::unordered_map<const Mesh*, GpuMesh> meshes;
+    struct GpuTexture {
+        std::weak_ptr<const Texture> owner;
+        GLuint id = 0;
+    };
+    std::unordered_map<const Texture*, GpuTexture> textures;
+
+    DrawList drawList;
+    UiBatch uiBatch;
+    std::uint64_t frames = 0;
+    int drawCalls = 0;
+    bool warnedSprite = false;
+
+    GLuint Compile(GLenum type, const char* body) {
+        std::string src = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                             : "#version 330 core\n";
+        src += body;
+        GLuint s = gl.glCreateShader(type);
+        const char* p = src.c_str();
+        gl.glShaderSource(s, 1, &p, nullptr);
+        gl.glCompileShader(s);
+        GLint ok = 0;
+        gl.glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+        if (!ok) {
+            char log[2048] = {};
+            gl.glGetShaderInfoLog(s, sizeof log, nullptr, log);
+            gl.glDeleteShader(s);
+            throw std::runtime_error(std::string("shader does not compile: ") + log);
+        }
+        return s;
+    }
+    GLuint Program(const char* vs, const char* fs) {
+        GLuint v = Compile(GL_VERTEX_SHADER, vs);
+        GLuint f = Compile(GL_FRAGMENT_SHADER, fs);
+        GLuint p = gl.glCreateProgram();
+        gl.glAttachShader(p, v);
+        gl.glAttachShader(p, f);
+        gl.glLinkProgram(p);
+        gl.glDeleteShader(v);
+        gl.glDeleteShader(f);
+        GLint ok = 0;
+        gl.glGetProgramiv(p, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            char log[2048] = {};
+            gl.glGetProgramInfoLog(p, sizeof log, nullptr, log);
+            gl.glDeleteProgram(p);
+            throw std::runtime_error(std::string("shaders do not link: ") + log);
+        }
+        return p;
+    }
+
+    GLuint Upload(const Texture& t) {
+        GLuint id = 0;
+        gl.glGenTextures(1, &id);
+        gl.glBindTexture(GL_TEXTURE_2D, id);
+        gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        // Rows are stored top down; GL wants the bottom row first.
+        std::size_t row = static_cast<std::size_t>(t.width) * t.channels;
+        std::vector<std::uint8_t> flipped(t.pixels.size());
+        for (int y = 0; y < t.height; ++y)
+            std::memcpy(flipped.data() + static_cast<std::size_t>(t.height - 1 - y) * row,
+                        t.pixels.data() + static_cast<std::size_t>(y) * row, row);
+        bool single = t.channels == 1;
+        gl.glTexImage2D(GL_TEXTURE_2D, 0, single ? GL_R8 : GL_RGBA8, t.width, t.height, 0,
+                        single ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+        bool mip = t.smooth && !single;
+        if (mip) gl.glGenerateMipmap(GL_TEXTURE_2D);
+        GLint mag = t.smooth ? GL_LINEAR : GL_NEAREST;
+        GLint min = mip ? GL_LINEAR_MIPMAP_LINEAR : mag;
+        GLint wrap = t.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        return id;
+    }
+
+    GLuint TextureFor(const TextureRef& t) {
+        if (!t || t->width <= 0 || t->height <= 0 ||
+            t->pixels.size() < static_cast<std::size_t>(t->width) * t->height * t->channels)
+            return white;
+        auto it = textures.find(t.get());
+        if (it != textures.end()) {
+            if (it->second.owner.lock() == t) return it->second.id;
+            gl.glDeleteTextures(1, &it->second.id);  // a new texture at a freed one's address
+            textures.erase(it);
+        }
+        GpuTexture g{t, Upload(*t)};
+        textures.emplace(t.get(), g);
+        return g.id;
+    }
+
+    GpuMesh& MeshFor(const MeshRef& m) {
+        auto it = meshes.find(m.get());
+        if (it != meshes.end()) {
+            if (it->second.owner.lock() == m) return it->second;
+            Free(it->second);
+            meshes.erase(it);
+        }
+        GpuMesh g;
+        g.owner = m;
+        gl.glGenVertexArrays(1, &g.vao);
+        gl.glBindVertexArray(g.vao);
+        gl.glGenBuffers(1, &g.vbo);
+        gl.glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        gl.glBufferData(GL_ARRAY_BUFFER,
+                        static_cast<GLsizeiptr>(m->Vertices().size() * sizeof(Vertex)),
+                        m->Vertices().data(), GL_STATIC_DRAW);
+        gl.glGenBuffers(1, &g.ibo);
+        gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                        static_cast<GLsizeiptr>(m->Indices().size() * sizeof(std::uint32_t)),
+                        m->Indices().data(), GL_STATIC_DRAW);
+        g.indexCount = static_cast<GLsizei>(m->Indices().size());
+        gl.glEnableVertexAttribArray(0);
+        gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                 reinterpret_cast<void*>(offsetof(Vertex, position)));
+        gl.glEnableVertexAttribArray(1);
+        gl.glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                 reinterpret_cast<void*>(offsetof(Vertex, normal)));
+        gl.glEnableVertexAttribArray(2);
+        gl.glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                 reinterpret_cast<void*>(offsetof(Vertex, uv)));
+        for (GLuint a = 3; a <= 7; ++a) {
+            gl.glEnableVertexAttribArray(a);
+            gl.glVertexAttribDivisor(a, 1);
+        }
+        gl.glBindVertexArray(0);
+        return meshes.emplace(m.get(), g).first->second;
+    }
+
+    void Free(GpuMesh& g) {
+        gl.glDeleteVertexArrays(1, &g.vao);
+        gl.glDeleteBuffers(1, &g.vbo);
+        gl.glDeleteBuffers(1, &g.ibo);
+    }
+
+    /// Drops GPU copies of meshes and textures nobody holds any more.
+    void Prune() {
+        for (auto it = meshes.begin(); it != meshes.end();) {
+            if (it->second.owner.expired()) {
+                Free(it->second);
+                it = meshes.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = textures.begin(); it != textures.end();) {
+            if (it->second.owner.expired()) {
+                gl.glDeleteTextures(1, &it->second.id);
+                it = textures.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    void DrawBatches(const DrawList& list) {
+        if (list.instances.empty()) return;
+        std::size_t bytes = list.instances.size() * sizeof(InstanceData);
+        gl.glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        if (bytes > instanceBytes) {
+            instanceBytes = std::max(bytes, instanceBytes * 2);
+            gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceBytes), nullptr,
+                            GL_DYNAMIC_DRAW);
+        }
+        gl.glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes),
+                           list.instances.data());
+        gl.glActiveTexture(GL_TEXTURE0);
+        int blend = -1, cull = -1, unlit = -1;
+        GLuint boundTexture = 0;
+        for (const DrawBatch& b : list.batches) {
+            if (b.count == 0) continue;
+            GpuMesh& m = MeshFor(b.mesh);
+            GLuint tex = TextureFor(b.texture);
+            if (tex != boundTexture) {
+                gl.glBindTexture(GL_TEXTURE_2D, tex);
+                boundTexture = tex;
+            }
+            if (blend != int(b.state.transparent)) {
+                blend = b.state.transparent;
+                if (blend) {
+                    gl.glEnable(GL_BLEND);
+                    gl.glDepthMask(GL_FALSE);
+                } else {
+                    gl.glDisable(GL_BLEND);
+                    gl.glDepthMask(GL_TRUE);
+                }
+            }
+            if (cull != int(!b.state.doubleSided)) {
+                cull = !b.state.doubleSided;
+                if (cull)
+                    gl.glEnable(GL_CULL_FACE);
+                else
+                    gl.glDisable(GL_CULL_FACE);
+            }
+            if (unlit != int(b.state.unlit)) {
+                unlit = b.state.unlit;
+                gl.glUniform1f(litU.unlit, unlit ? 1.0f : 0.0f);
+            }
+            gl.glBindVertexArray(m.vao);
+            gl.glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+            std::size_t base = static_cast<std::size_t>(b.first) * sizeof(InstanceData);
+            for (GLuint c = 0; c < 4; ++c)
+                gl.glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, InstanceStride,
+                                         reinterpret_cast<void*>(base + c * 16));
+            gl.glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, InstanceStride,
+                                     reinterpret_cast<void*>(base + 64));
+            gl.glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
+                                       static_cast<GLsizei>(b.count));
+            ++drawCalls;
+        }
+        gl.glBindVertexArray(0);
+        gl.glDisable(GL_BLEND);
+        gl.glDepthMask(GL_TRUE);
+        gl.glEnable(GL_CULL_FACE);
+    }
+
+    void DrawUi(const UiBatch& batch, const glm::mat4& matrix) {
+        if (batch.Vertices().empty()) return;
+        gl.glUseProgram(ui);
+        gl.glUniformMatrix4fv(uiU.matrix, 1, GL_FALSE, glm::value_ptr(matrix));
+        gl.glUniform1i(uiU.texture, 0);
+        gl.glBindVertexArray(uiVao);
+        gl.glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+        std::size_t bytes = batch.Vertices().size() * sizeof(UiVertex);
+        if (bytes > uiBytes) {
+            uiBytes = std::max(bytes, uiBytes * 2);
+            gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiBytes), nullptr,
+                            GL_DYNAMIC_DRAW);
+        }
+        gl.glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes),
+                           batch.Vertices().data());
+        gl.glActiveTexture(GL_TEXTURE0);
+        for (const UiBatch::Run& run : batch.Runs()) {
+            gl.glBindTexture(GL_TEXTURE_2D, TextureFor(run.texture));
+            gl.glUniform1f(uiU.distanceField, run.distanceField ? 1.0f : 0.0f);
+            gl.glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first),
+                            static_cast<GLsizei>(run.count));
+            ++drawCalls;
+        }
+        gl.glBindVertexArray(0);
+    }
+};
+
+Renderer::Renderer(Scene& scene, ProcLoader loader)
+    : _scene(scene), _impl(std::make_unique<Impl>()) {
+    auto& I = *_impl;
+    std::string missing = I.gl.Load(loader);
+    if (!missing.empty()) throw std::runtime_error("the GL context lacks " + missing);
+    auto* v = reinterpret_cast<const char*>(I.gl.glGetString(GL_VERSION));
+    _version = v ? v : "";
+    I.es = _version.find("OpenGL ES") != std::string::npos;
+    I.lit = I.Program(shaders::LitVertex, shaders::LitFragment);
+    I.sky = I.Program(shaders::SkyVertex, shaders::SkyFragment);
+    I.ui = I.Program(shaders::UiVertex, shaders::UiFragment);
+    auto u = [&](GLuint p, const char* n) { return I.gl.glGetUniformLocation(p, n); };
+    I.litU = {u(I.lit, "uViewProj"),   u(I.lit, "uTexture"),    u(I.lit, "uLightDir"),
+              u(I.lit, "uLightColor"), u(I.lit, "uAmbientSky"), u(I.lit, "uAmbientGround"),
+              u(I.lit, "uUnlit"),      u(I.lit, "uCameraPos"),  u(I.lit, "uFogColor"),
+              u(I.lit, "uFogRange")};
+    I.skyU = {u(I.sky, "uInvViewProj"), u(I.sky, "uZenith"), u(I.sky, "uHorizon")};
+    I.uiU = {u(I.ui, "uMatrix"), u(I.ui, "uTexture"), u(I.ui, "uDistanceField")};
+
+    I.gl.glGenBuffers(1, &I.instanceVbo);
+    I.gl.glGenVertexArrays(1, &I.emptyVao);
+    I.gl.glGenVertexArrays(1, &I.uiVao);
+    I.gl.glBindVertexArray(I.uiVao);
+    I.gl.glGenBuffers(1, &I.uiVbo);
+    I.gl.glBindBuffer(GL_ARRAY_BUFFER, I.uiVbo);
+    I.gl.glEnableVertexAttribArray(0);
+    I.gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                               reinterpret_cast<void*>(offsetof(UiVertex, position)));
+    I.gl.glEnableVertexAttribArray(1);
+    I.gl.glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                               reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    I.gl.glEnableVertexAttribArray(2);
+    I.gl.glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                               reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    I.gl.glBindVertexArray(0);
+
+    auto white = Texture::Create("white", 2, 2, Color(1, 1, 1, 1));
+    I.white = I.Upload(*white);
+
+    std::string fontPath = Font::FindDefault();
+    if (!fontPath.empty()) {
+        try {
+            _font = Font::Load(fontPath);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "trolley-dash: %s; labels are not drawn\n", e.what());
+        }
+    } else {
+        std::fprintf(stderr,
+                     "trolley-dash: DejaVuSans-Bold.ttf not found (set TD_FONT); labels are not "
+                     "drawn\n");
+    }
+}
+
+Renderer::~Renderer() {
+    auto& I = *_impl;
+    for (auto& [k, m] : I.meshes) I.Free(m);
+    for (auto& [k, t] : I.textures) I.gl.glDeleteTextures(1, &t.id);
+    I.gl.glDeleteTextures(1, &I.white);
+    I.gl.glDeleteBuffers(1, &I.instanceVbo);
+    I.gl.glDeleteBuffers(1, &I.uiVbo);
+    I.gl.glDeleteVertexArrays(1, &I.uiVao);
+    I.gl.glDeleteVertexArrays(1, &I.emptyVao);
+    I.gl.glDeleteProgram(I.lit);
+    I.gl.glDeleteProgram(I.sky);
+    I.gl.glDeleteProgram(I.ui);
+}
+
+void Renderer::Render() {
+    auto& I = *_impl;
+    auto& gl = I.gl;
+    I.drawCalls = 0;
+    vec2 screen = _scene.ScreenSize();
+    int w = std::max(1, static_cast<int>(screen.x)), h = std::max(1, static_cast<int>(screen.y));
+    float aspect = static_cast<float>(w) / static_cast<float>(h);
+
+    Camera* camera = nullptr;
+    if (auto* cams = _scene.GetSystem<Registry<Camera>>()) camera = cams->FirstActive();
+    if (camera) {
+        _view = camera->View(aspect);
+    } else {
+        Camera fallback;
+        _view = CameraView{};
+        _view.projection = fallback.ProjectionMatrix(aspect);
+    }
+    Environment defaults;
+    Environment* env = nullptr;
+    if (auto* envs = _scene.GetSystem<Registry<Environment>>()) env = envs->FirstActive();
+    const Environment& E = env ? *env : defaults;
+    DirectionalLight* light = nullptr;
+    if (auto* lights = _scene.GetSystem<Registry<DirectionalLight>>())
+        light = lights->FirstActive();
+
+    gl.glViewport(0, 0, w, h);
+    Color bg = camera ? camera->BackgroundColor() : Color(0.55f, 0.78f, 0.95f, 1);
+    gl.glClearColor(bg.r, bg.g, bg.b, 1);
+    gl.glDepthMask(GL_TRUE);
+    gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glm::mat4 viewProj = _view.ViewProjection();
+
+    // Sky.
+    if (env && E.skyGradient) {
+        gl.glDisable(GL_DEPTH_TEST);
+        gl.glDepthMask(GL_FALSE);
+        gl.glUseProgram(I.sky);
+        glm::mat4 inv = glm::inverse(viewProj);
+        gl.glUniformMatrix4fv(I.skyU.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
+        gl.glUniform3f(I.skyU.zenith, E.skyZenith.r, E.skyZenith.g, E.skyZenith.b);
+        gl.glUniform3f(I.skyU.horizon, E.skyHorizon.r, E.skyHorizon.g, E.skyHorizon.b);
+        gl.glBindVertexArray(I.emptyVao);
+        gl.glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++I.drawCalls;
+        gl.glBindVertexArray(0);
+        gl.glDepthMask(GL_TRUE);
+    }
+
+    // The 3D scene.
+    I.drawList.Clear();
+    auto& library = _scene.GetOrAddSystem<MeshLibrary>();
+    auto& sprites = _scene.GetOrAddSystem<SpriteLibrary>();
+    if (auto* shadows = _scene.GetSystem<Registry<BlobShadow>>())
+        I.drawList.AddShadows(shadows->All(), library.Plane(), sprites.Get("shadow"));
+    Frustum frustum(viewProj);
+    if (auto* all = _scene.GetSystem<MeshRenderers>())
+        I.drawList.AddRenderers(all->All(), &frustum, library, sprites);
+    if (auto* ps = _scene.GetSystem<ParticleSystems>())
+        I.drawList.AddParticles(ps->All(), library.Quad());
+    I.drawList.Finish();
+
+    gl.glEnable(GL_DEPTH_TEST);
+    gl.glDepthFunc(GL_LEQUAL);
+    gl.glEnable(GL_CULL_FACE);
+    gl.glCullFace(GL_BACK);
+    // Our triangles wind so that cross(b - a, c - a) points outwards; in a left-handed view
+    // that is clockwise on screen.
+    gl.glFrontFace(GL_CW);
+    gl.glUseProgram(I.lit);
+    gl.glUniformMatrix4fv(I.litU.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    gl.glUniform1i(I.litU.texture, 0);
+    vec3 dir = light ? glm::normalize(light->Direction()) : glm::normalize(vec3(0.3f, -1, 0.5f));
+    Color lc = light ? light->GetColor() * light->Intensity() : Color(0.75f);
+    gl.glUniform3f(I.litU.lightDir, dir.x, dir.y, dir.z);
+    gl.glUniform3f(I.litU.lightColor, lc.r, lc.g, lc.b);
+    gl.glUniform3f(I.litU.ambientSky, E.ambientSky.r, E.ambientSky.g, E.ambientSky.b);
+    gl.glUniform3f(I.litU.ambientGround, E.ambientGround.r, E.ambientGround.g, E.ambientGround.b);
+    gl.glUniform3f(I.litU.cameraPos, _view.position.x, _view.position.y, _view.position.z);
+    gl.glUniform3f(I.litU.fogColor, E.fogColor.r, E.fogColor.g, E.fogColor.b);
+    gl.glUniform2f(I.litU.fogRange, E.fogStart, env ? E.fogEnd : 0.0f);
+    gl.glUniform1f(I.litU.unlit, 0);
+    I.DrawBatches(I.drawList);
+
+    // Labels in the world, then the screen's UI.
+    gl.glDisable(GL_CULL_FACE);
+    gl.glEnable(GL_BLEND);
+    gl.glDepthMask(GL_FALSE);
+    int uiQuads = 0;
+    if (auto* uiSystem = _scene.GetSystem<UISystem>()) {
+        auto canvases = uiSystem->Canvases();
+        I.uiBatch.Clear();
+        for (Canvas* c : canvases)
+            if (c->IsWorldSpace()) I.uiBatch.AddCanvas(*c, _font.get(), sprites, &_view);
+        uiQuads += static_cast<int>(I.uiBatch.QuadCount());
+        I.DrawUi(I.uiBatch, viewProj);
+        gl.glDisable(GL_DEPTH_TEST);
+        I.uiBatch.Clear();
+        for (Canvas* c : canvases)
+            if (!c->IsWorldSpace()) I.uiBatch.AddCanvas(*c, _font.get(), sprites, nullptr);
+        uiQuads += static_cast<int>(I.uiBatch.QuadCount());
+        // Canvas units under a screen-space canvas are pixels, origin bottom-left, y up.
+        I.DrawUi(I.uiBatch, glm::ortho(0.0f, static_cast<float>(w), 0.0f, static_cast<float>(h)));
+        if (!I.warnedSprite && !I.uiBatch.MissingSprite().empty()) {
+            I.warnedSprite = true;
+            std::fprintf(stderr, "trolley-dash: no sprite named \"%s\"; drawn as a plain box\n",
+                         I.uiBatch.MissingSprite().c_str());
+        }
+    }
+    gl.glDepthMask(GL_TRUE);
+    gl.glDisable(GL_BLEND);
+    gl.glEnable(GL_DEPTH_TEST);
+
+    if (++I.frames % 120 == 0) I.Prune();
+    _stats.drawCalls = I.drawCalls;
+    _stats.batches = static_cast<int>(I.drawList.batches.size());
+    _stats.instances = static_cast<int>(I.drawList.instances.size());
+    _stats.uiQuads = uiQuads;
+}
+
+std::vector<std::uint8_t> Renderer::ReadPixels(int& width, int& height) const {
+    auto& gl = _impl->gl;
+    vec2 screen = _scene.ScreenSize();
+    width = std::max(1, static_cast<int>(screen.x));
+    height = std::max(1, static_cast<int>(screen.y));
+    std::size_t row = static_cast<std::size_t>(width) * 4;
+    std::vector<std::uint8_t> pixels(row * height), out(row * height);
+    gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    for (int y = 0; y < height; ++y)
+        std::memcpy(out.data() + static_cast<std::size_t>(y) * row,
+                    pixels.data() + static_cast<std::size_t>(height - 1 - y) * row, row);
+    for (std::size_t i = 3; i < out.size(); i += 4) out[i] = 255;
+    return out;
+}
+
+bool Renderer::SaveScreenshot(const std::string& path) const {
+    int w = 0, h = 0;
+    auto pixels = ReadPixels(w, h);
+    return WritePng(path, w, h, pixels);
+}
+
+}  // namespace engine

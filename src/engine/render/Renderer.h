@@ -1,0 +1,65 @@
+#pragma once
+// Draws the scene every frame through OpenGL ES 3.0 (or desktop GL 3.3 with the same shaders):
+// the sky, every active mesh renderer (instanced by mesh and material state), blob shadows,
+// particles, world-space labels facing the camera, then the screen-space UI. The platform
+// creates it once a GL context is current and adds it to the scene:
+//   scene.AddSystem<Renderer>(scene, SDL_GL_GetProcAddress);
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/SceneSystem.h"
+#include "engine/render/Camera.h"
+
+namespace engine {
+
+class Scene;
+class Font;
+
+class Renderer : public SceneSystem {
+public:
+    using ProcLoader = void* (*)(const char*);
+
+    /// Loads the GL entry points and builds the shaders. Throws std::runtime_error when the
+    /// context lacks a function or a shader does not build.
+    Renderer(Scene& scene, ProcLoader loader);
+    ~Renderer() override;
+
+    void Render() override;
+
+    /// Figures of the last drawn frame.
+    struct Stats {
+        int drawCalls = 0;
+        int batches = 0;
+        int instances = 0;
+        int uiQuads = 0;
+    };
+    const Stats& LastFrame() const { return _stats; }
+
+    /// The pixels of the frame just drawn (RGBA, rows from the top); call after Render and
+    /// before the buffers are swapped.
+    std::vector<std::uint8_t> ReadPixels(int& width, int& height) const;
+    /// Writes the frame just drawn to a PNG file; false when it cannot.
+    bool SaveScreenshot(const std::string& path) const;
+
+    /// "OpenGL ES 3.2 Mesa ..." or the like.
+    const std::string& GlVersion() const { return _version; }
+    /// The font of labels; nullptr when no font file was found (text is then not drawn).
+    const Font* GetFont() const { return _font.get(); }
+
+    /// The view the last frame was drawn from (from the first active camera, or a default).
+    const CameraView& LastView() const { return _view; }
+
+private:
+    struct Impl;
+    Scene& _scene;
+    std::unique_ptr<Impl> _impl;
+    std::unique_ptr<Font> _font;
+    std::string _version;
+    Stats _stats;
+    CameraView _view;
+};
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#include "engine/render/Texture.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace engine {
+
+namespace {
+std::uint8_t ToByte(float v) {
+    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+}  // namespace
+
+std::shared_ptr<Texture> Texture::Create(std::string name, int width, int height, Color fill) {
+    if (width <= 0 || height <= 0) throw std::out_of_range("texture size must be positive");
+    auto t = std::make_shared<Texture>();
+    t->name = std::move(name);
+    t->width = width;
+    t->height = height;
+    t->channels = 4;
+    t->pixels.resize(static_cast<std::size_t>(width) * height * 4);
+    for (std::size_t i = 0; i < t->pixels.size(); i += 4) {
+        t->pixels[i] = ToByte(fill.r);
+        t->pixels[i + 1] = ToByte(fill.g);
+        t->pixels[i + 2] = ToByte(fill.b);
+        t->pixels[i + 3] = ToByte(fill.a);
+    }
+    return t;
+}
+
+void Texture::SetPixel(int x, int y, Color c) {
+    if (x < 0 || y < 0 || x >= width || y >= height) throw std::out_of_range("pixel outside");
+    std::size_t i = (static_cast<std::size_t>(y) * width + x) * channels;
+    if (channels == 1) {
+        pixels[i] = ToByte(c.a);
+        return;
+    }
+    pixels[i] = ToByte(c.r);
+    pixels[i + 1] = ToByte(c.g);
+    pixels[i + 2] = ToByte(c.b);
+    pixels[i + 3] = ToByte(c.a);
+}
+
+Color Texture::GetPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) throw std::out_of_range("pixel outside");
+    std::size_t i = (static_cast<std::size_t>(y) * width + x) * channels;
+    if (channels == 1) return Color(1, 1, 1, pixels[i] / 255.0f);
+    return Color(pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]) / 255.0f;
+}
+
+}  // namespace engine
