@@ -1,0 +1,459 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cargo/IItemsSender.h"
+#include "cargo/Item.h"
+#include "cargo/ItemTransmitter.h"
+#include "cargo/ShopingCart.h"
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/camera/CameraBrain.h"
+#include "engine/camera/VirtualCamera.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIBuild.h"
+#include "flow/IUIEventsHandler.h"
+#include "flow/PlayerWallet.h"
+#include "player/BoostSpeedEffect.h"
+#include "player/CameraHendler.h"
+#include "player/Player.h"
+#include "player/PlayerAnimator.h"
+#include "player/PlayerAudio.h"
+#include "player/PlayerMovement.h"
+#include "player/PlayerPriceDisplay.h"
+#include "player/TouchHandler.h"
+#include "screens/AddedMoneyEffect.h"
+#include "track/Box.h"
+#include "track/FinishLine.h"
+#include "track/FinishSpawner.h"
+#include "track/FinishZone.h"
+#include "track/MultiplierBoard.h"
+#include "track/MultiplierBoardDisplay.h"
+#include "track/MultiplierBoardRoad.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int GroundLayer = 6;
+// Goods do not collide with the character, so the burst from the box does not lift it.
+constexpr int GoodsLayer = 7;
+constexpr int PlayerLayer = 8;
+constexpr float ZoneAt = 100;  // the road's length: the zone stands at its end
+
+struct FakeUI : IUIEventsHandler {};
+
+/// Goods handed out earliest first.
+struct Pile : IItemsSender {
+    std::deque<Item*> items;
+    Item* GetItem(const std::optional<std::string>&) override {
+        if (items.empty()) return nullptr;
+        Item* item = items.front();
+        items.pop_front();
+        return item;
+    }
+    bool IsEmpty() const override { return items.empty(); }
+};
+
+struct Host : Component {};
+
+Template BoardTemplate() {
+    return Template("board", [](Scene& s, Transform* parent) -> GameObject& {
+        GameObject& root = s.CreateObject("board", parent);
+        GameObject& body = s.CreateObject("body", &root.GetTransform());
+        body.AddComponent<MeshRenderer>(MeshShape::Box, vec3(4, 0.4f, 3));
+        Text& label = ui::CreateWorldLabel(s, "label", root.GetTransform(), vec3(0, 0.3f, -1.5f));
+        label.GetGameObject().AddComponent<MultiplierBoardDisplay>().SetMultiplierHeader(&label);
+        auto& fx = s.CreateObject("confetti", &root.GetTransform())
+                       .AddComponent<ParticleSystem>(ParticleSystem::Confetti());
+        auto& board = root.AddComponent<MultiplierBoard>();
+        board.SetBody(&body.GetTransform());
+        board.SetConfetti({&fx});
+        return root;
+    });
+}
+
+/// The finish zone: the line at the origin, the stopping point 4 ahead, the box 8 ahead with a
+/// floor for the goods, and the tower 3 behind the box so that a board slid out by -3 lies
+/// under the character.
+Template ZoneTemplate() {
+    return Template("finish zone", [](Scene& s, Transform* parent) -> GameObject& {
+        GameObject& root = s.CreateObject("finish zone", parent);
+        auto& zone = root.AddComponent<FinishZone>();
+
+        GameObject& line = s.CreateObject("finish line", &root.GetTransform());
+        line.GetTransform().SetLocalPosition(vec3(0, 1, 0));
+        line.AddComponent<BoxCollider>().SetSize(vec3(8, 2, 1));
+        line.GetComponent<BoxCollider>()->SetTrigger(true);
+        auto& finishLine = line.AddComponent<FinishLine>();
+
+        GameObject& stop = s.CreateObject("breakpoint", &root.GetTransform());
+        stop.GetTransform().SetLocalPosition(vec3(0, 0, 4));
+
+        GameObject& boxObject = s.CreateObject("box", &root.GetTransform());
+        boxObject.GetTransform().SetLocalPosition(vec3(0, 0, 8));
+        GameObject& floor = s.CreateObject("box floor", &boxObject.GetTransform());
+        floor.GetTransform().SetLocalPosition(vec3(0, -0.25f, 0));
+        floor.AddComponent<BoxCollider>().SetSize(vec3(2, 0.5f, 2));
+        Transform* ears[4];
+        const char* names[4] = {"left", "right", "forward", "back"};
+        for (int i = 0; i < 4; ++i)
+            ears[i] = &s.CreateObject(names[i], &boxObject.GetTransform()).GetTransform();
+        auto& box = boxObject.AddComponent<Box>();
+        box.SetEars(ears[0], ears[1], ears[2], ears[3]);
+
+        GameObject& tower = s.CreateObject("tower", &root.GetTransform());
+        tower.GetTransform().SetLocalPosition(vec3(0, 0, 11));
+        auto& road = tower.AddComponent<MultiplierBoardRoad>();
+        road.SetMultiplierBoard(BoardTemplate());
+
+        auto& audio = root.AddComponent<AudioSource>();
+        zone.SetFinishLine(&finishLine);
+        zone.SetBreakpoint(&stop.GetTransform());
+        zone.SetBox(&box);
+        zone.SetBoardRoad(&road);
+        zone.SetAudioSource(&audio);
+        zone.SetClips(synth::Tone("jump", 440, 0.1f), synth::Tone("falling", 300, 0.3f),
+                      synth::Tone("win", 660, 0.5f), synth::Tone("fallen", 200, 0.2f));
+        return root;
+    });
+}
+
+/// The game's scene around one finish: wallet, camera rig, touch surface, a player on a floor
+/// three units before the line, and the finish spawner.
+struct World {
+    Scene scene{21};
+    HeadlessPlatform platform{scene};
+    FakeUI ui;
+    Host& host = scene.CreateObject("host").AddComponent<Host>();
+    PlayerWallet& wallet = scene.CreateObject("wallet").AddComponent<PlayerWallet>();
+    TouchHandler& touch = scene.CreateObject("touch").AddComponent<TouchHandler>();
+    BoostSpeedEffect& boost = scene.CreateObject("boost").AddComponent<BoostSpeedEffect>();
+    AddedMoneyEffect& money = scene.CreateObject("money").AddComponent<AddedMoneyEffect>();
+    CameraHendler* camera = nullptr;
+    VirtualCamera* runCamera = nullptr;
+    VirtualCamera* awardCamera = nullptr;
+    CameraBrain* brain = nullptr;
+    Player* player = nullptr;
+    Animator* animator = nullptr;
+    FinishSpawner& spawner = scene.CreateObject("finish spawner").AddComponent<FinishSpawner>();
+    FinishZone* zone = nullptr;
+    ItemTransmitter transmitter;
+    int completed = 0;
+    int moneyAtCompletion = 0;
+    int balanceAtCompletion = 0;
+    double completedAt = -1;
+
+    explicit World(const std::vector<int>& cargo) {
+        physics::SetLayerCollision(scene, GoodsLayer, PlayerLayer, false);
+        GameObject& ground = scene.CreateObject("road");
+        ground.SetLayer(GroundLayer);
+        ground.GetTransform().SetPosition(vec3(0, -0.5f, 90));
+        ground.AddComponent<BoxCollider>().SetSize(vec3(8, 1, 40));
+
+        BuildCamera();
+        BuildPlayer();
+        touch.Initialize(ui);
+        player->Initialize(touch, boost, money, wallet);
+        wallet.Initialize(100);
+        wallet.AddMoney(50);  // the level's money so far
+
+        spawner.SetFinishZoneTemplace(ZoneTemplate());
+        zone = &spawner.Spawn(static_cast<int>(ZoneAt));
+        zone->Initialize(*camera, wallet);
+        spawner.LevelCompleted.Add([this] {
+            ++completed;
+            moneyAtCompletion = wallet.AmountMoneyPerLevel();
+            balanceAtCompletion = wallet.AmountMoney();
+            completedAt = scene.GetTime().TimeSinceStart();
+        });
+        camera->SetFollow(player->GetTransform());
+
+        Load(cargo);
+    }
+
+    void BuildCamera() {
+        GameObject& rig = scene.CreateObject("camera rig");
+        runCamera =
+            &scene.CreateObject("vcam 1", &rig.GetTransform()).AddComponent<VirtualCamera>();
+        awardCamera =
+            &scene.CreateObject("vcam 2", &rig.GetTransform()).AddComponent<VirtualCamera>();
+        brain = &scene.CreateObject("main", &rig.GetTransform()).AddComponent<CameraBrain>();
+        camera = &rig.AddComponent<CameraHendler>();
+        camera->SetVirtualCamera1(runCamera);
+        camera->SetVirtualCamera2(awardCamera);
+        camera->SetMainCamera(brain);
+    }
+
+    void BuildPlayer() {
+        Template tpl("player", [this](Scene& s, Transform* parent) -> GameObject& {
+            GameObject& root = s.CreateObject("player", parent);
+            root.SetLayer(PlayerLayer);
+            root.GetTransform().SetPosition(vec3(0, 0, ZoneAt - 3));
+            auto& body = root.AddComponent<Rigidbody>();
+            body.SetKinematic(true);
+            body.SetUseGravity(false);
+            body.SetMass(1);
+            auto& capsule = root.AddComponent<CapsuleCollider>();
+            capsule.SetRadius(0.4f);
+            capsule.SetHeight(1.8f);
+            capsule.SetCenter(vec3(0, 0.9f, 0));
+            animator = &root.AddComponent<Animator>();
+            for (const char* name :
+                 {PlayerAnimator::Push, PlayerAnimator::Jump, PlayerAnimator::Falling,
+                  PlayerAnimator::Grounded, PlayerAnimator::FlatImpact, PlayerAnimator::Sad})
+                animator->DefineBool(name);
+            root.AddComponent<PlayerAnimator>();
+            auto& movement = root.AddComponent<PlayerMovement>();
+            movement.SetForwardSpeed(10);
+            movement.SetForwardSpeedBoost(15);
+            movement.SetHorizontalSpeed(1);
+            auto& audioSource = root.AddComponent<AudioSource>();
+            auto& audio = root.AddComponent<PlayerAudio>();
+            audio.SetAudioSource(&audioSource);
+
+            GameObject& look = s.CreateObject("body", &root.GetTransform());
+            Text& label = ui::CreateWorldLabel(s, "price", root.GetTransform(), vec3(0, 2.5f, 0));
+            auto& price = label.GetGameObject().AddComponent<PlayerPriceDisplay>();
+            price.SetPriceHeader(&label);
+
+            GameObject& cartObject = s.CreateObject("cart", &root.GetTransform());
+            cartObject.GetTransform().SetLocalPosition(vec3(0, 0, 1.3f));
+            auto& bed = cartObject.AddComponent<BoxCollider>();
+            bed.SetSize(vec3(1.5f, 0.5f, 1.8f));
+            bed.SetCenter(vec3(0, 0.35f, 0));
+            auto& cart = cartObject.AddComponent<ShopingCart>();
+
+            auto& p = root.AddComponent<Player>();
+            p.SetShopingCart(&cart);
+            p.SetPriceDisplay(&price);
+            p.SetAudio(&audio);
+            p.SetBody(&look.GetTransform());
+            p.SetGround(LayerBit(GroundLayer));
+            player = &p;
+            return root;
+        });
+        scene.Instantiate(tpl);
+    }
+
+    /// Goods of these prices jump into the cart and settle there.
+    void Load(const std::vector<int>& prices) {
+        if (prices.empty()) return;
+        static Pile pile;  // lives while the transfer runs; emptied by it
+        pile.items.clear();
+        for (int price : prices) {
+            GameObject& o = scene.CreateObject("good");
+            o.SetLayer(GoodsLayer);
+            o.GetTransform().SetPosition(vec3(3, 1, ZoneAt - 3));
+            o.AddComponent<BoxCollider>().SetSize(vec3(0.3f));
+            o.AddComponent<Rigidbody>().SetMass(0.5f);
+            auto& item = o.AddComponent<Item>();
+            item.Initialize("apple", price);
+            pile.items.push_back(&item);
+        }
+        host.StartRoutine(
+            transmitter.MultiTransmittingCoroutine(pile, *player->ShopingCart(), std::nullopt));
+        platform.RunSeconds(1.0f);
+    }
+
+    Box& GetBox() { return *zone->GetBox(); }
+    MultiplierBoardRoad& Road() { return *zone->BoardRoad(); }
+    std::size_t Played(const char* clip) {
+        return scene.GetOrAddSystem<AudioSystem>().CountPlayed(clip);
+    }
+    double Now() const { return scene.GetTime().TimeSinceStart(); }
+
+    /// Taps to start the run and runs until the character has crossed the line.
+    void RunToTheLine() {
+        touch.OnPointerDown({});
+        ASSERT_TRUE(platform.RunUntil([&] { return zone->GetPlayer() != nullptr; }, 120));
+    }
+};
+
+bool SameRotation(const quat& a, const quat& b) {
+    return std::abs(std::abs(glm::dot(a, b)) - 1.0f) < 1e-3f;
+}
+
+std::size_t IndexOf(const MultiplierBoardRoad& road, const MultiplierBoard* board) {
+    for (std::size_t i = 0; i < road.Boards().size(); ++i)
+        if (road.Boards()[i] == board) return i;
+    return road.Boards().size();
+}
+
+}  // namespace
+
+TEST(FinishScenario, LaunchPowerIsHalfTheCargoValueUpToFifty) {
+    struct Case {
+        std::vector<int> cargo;
+        int power;
+    };
+    const Case cases[] = {
+        {{}, 0}, {{1}, 0}, {{10, 12, 15}, 18}, {{100}, 50}, {{101}, 50}, {{1000}, 50},
+    };
+    for (const Case& c : cases) {
+        World w(c.cargo);
+        int value = 0;
+        for (int p : c.cargo) value += p;
+        ASSERT_EQ(w.player->PriceAllItems(), value);
+        w.RunToTheLine();
+        EXPECT_EQ(w.zone->PowerForce(), c.power) << "cargo worth " << value;
+        EXPECT_EQ(w.zone->GetPlayer(), w.player);
+        EXPECT_TRUE(w.player->IsFinished());
+        EXPECT_LT(std::abs(w.player->GetTransform().Position().z - ZoneAt), 1.0f);
+    }
+}
+
+TEST(FinishScenario, FromTheLineToLevelCompleted) {
+    World w({10, 12, 15});  // worth 37: launch power 18
+    Box& box = w.GetBox();
+    MultiplierBoardRoad& road = w.Road();
+    w.RunToTheLine();
+    const double crossed = w.Now();
+    EXPECT_EQ(w.awardCamera->Priority(), 10);  // the award view took over
+    EXPECT_EQ(w.runCamera->Priority(), 9);
+
+    // The pull to the stopping point takes a second; then the goods jump in 0.05 s apart.
+    std::vector<double> arrivals;
+    while (arrivals.size() < 3 && w.Now() - crossed < 3) {
+        const std::size_t before = box.Items().size();
+        w.platform.Step();
+        if (box.Items().size() > before) arrivals.push_back(w.Now());
+    }
+    ASSERT_EQ(arrivals.size(), 3u);
+    EXPECT_NEAR(arrivals[0] - crossed, 1.0, 0.04);
+    EXPECT_NEAR(arrivals[1] - arrivals[0], 0.05, 0.02);
+    EXPECT_NEAR(arrivals[2] - arrivals[1], 0.05, 0.02);
+    const vec3 stop = w.zone->Breakpoint()->Position();
+    EXPECT_LT(glm::length(w.player->GetTransform().Position() - stop), 0.01f);
+    EXPECT_FALSE(w.animator->GetBool(PlayerAnimator::Push));
+    EXPECT_TRUE(w.player->ShopingCart()->IsEmpty());
+    EXPECT_EQ(w.player->PriceAllItems(), 0);
+
+    // The box closes, then the first jump starts with the price label and cart hidden.
+    ASSERT_TRUE(w.platform.RunUntil([&] { return w.Played("jump") == 1; }, 200));
+    const double firstJump = w.Now();
+    EXPECT_NEAR(firstJump - arrivals[2], 1.05, 0.05);
+    const GameObject& boxObject = box.GetGameObject();
+    EXPECT_TRUE(SameRotation(boxObject.FindChild("left")->GetTransform().LocalRotation(),
+                             EulerToQuat(vec3(0, 0, -125))));
+    EXPECT_TRUE(SameRotation(boxObject.FindChild("forward")->GetTransform().LocalRotation(),
+                             EulerToQuat(vec3(125, 0, 0))));
+    EXPECT_FALSE(w.player->PriceDisplay()->GetGameObject().ActiveSelf());
+    EXPECT_FALSE(w.player->ShopingCart()->GetGameObject().ActiveSelf());
+    for (Item* g : box.Items()) EXPECT_FALSE(g->IsHeld());
+
+    // Three jumps a second apart, landing on top of the box.
+    ASSERT_TRUE(w.platform.RunUntil([&] { return w.Played("jump") == 3; }, 200));
+    EXPECT_NEAR(w.Now() - firstJump, 2.0, 0.05);
+    const vec3 onBox = box.GetTransform().Position() + vec3(0, 2, 0);
+
+    // The third jump lands, the box opens for a tenth, and everything is launched at once.
+    Rigidbody& body = *w.player->Rigidbody();
+    ASSERT_TRUE(w.platform.RunUntil([&] { return !body.IsKinematic(); }, 200));
+    EXPECT_NEAR(w.Now() - firstJump, 3.1, 0.05);
+    EXPECT_LT(glm::length(w.player->GetTransform().Position() - onBox), 0.05f);
+    EXPECT_TRUE(SameRotation(w.player->Body()->LocalRotation(), EulerToQuat(vec3(0, -180, 0))));
+    EXPECT_EQ(w.brain->GetUpdateMethod(), CameraBrain::UpdateMethod::FixedUpdate);
+    EXPECT_NEAR(body.Velocity().y, 18.0f, 0.5f);  // impulse 18 on a body of mass 1
+    EXPECT_TRUE(w.animator->GetBool(PlayerAnimator::Falling));
+    EXPECT_EQ(w.Played("falling"), 1u);
+    EXPECT_FALSE(SameRotation(boxObject.FindChild("left")->GetTransform().LocalRotation(),
+                              quat(1, 0, 0, 0)));  // the flaps are still opening
+    for (Item* g : box.Items()) {
+        // Burst impulses of 9 to 17 on goods of mass 0.5.
+        EXPECT_GE(g->GetRigidbody()->Velocity().y, 17.0f);
+        EXPECT_LE(g->GetRigidbody()->Velocity().y, 35.0f);
+    }
+
+    // The board is chosen in the first frame the character falls.
+    float apex = 0;
+    ASSERT_TRUE(w.platform.RunUntil(
+        [&] {
+            apex = std::max(apex, w.player->GetTransform().Position().y);
+            return road.CurrentBoard() != nullptr;
+        },
+        400));
+    const float height = w.player->GetTransform().Position().y;
+    const double fell = w.Now();
+    EXPECT_LT(body.Velocity().y, 0);
+    EXPECT_NEAR(height, 2 + 18.0f * 18.0f / (2 * 9.81f), 1.0f);
+    EXPECT_GE(apex + 0.01f, height);
+    const std::size_t chosen = IndexOf(road, road.CurrentBoard());
+    // Two below the first board at or above the character.
+    std::size_t first = 0;
+    while (road.Boards()[first]->GetTransform().LocalPosition().y < height) ++first;
+    EXPECT_EQ(chosen, first - 2);
+
+    // Landing, confetti, the money multiplied, and the level completed once.
+    ASSERT_TRUE(w.platform.RunUntil([&] { return w.completed > 0; }, 600));
+    EXPECT_NEAR(w.completedAt - fell, 0.5 + 0.15 + 2.5 + 2.5, 0.05);
+    EXPECT_TRUE(w.animator->GetBool(PlayerAnimator::FlatImpact));
+    EXPECT_EQ(w.Played("fallen"), 1u);
+    EXPECT_EQ(w.Played("win"), 1u);
+    EXPECT_TRUE(road.CurrentBoard()->Confetti()[0]->IsPlaying());
+    const int expected = static_cast<int>(50 * road.CurrentBoard()->MultiplierValue());
+    EXPECT_EQ(w.moneyAtCompletion, expected);
+    EXPECT_EQ(w.balanceAtCompletion, 150 + expected);
+    w.platform.RunSeconds(5);
+    EXPECT_EQ(w.completed, 1);
+}
+
+TEST(FinishScenario, AnEmptyCartStillPlaysEveryStepAndFallsOntoTheLowestBoard) {
+    World w({});
+    MultiplierBoardRoad& road = w.Road();
+    w.RunToTheLine();
+    const double crossed = w.Now();
+    // Nothing to load: the box starts closing right after the pull, the jumps a second later.
+    ASSERT_TRUE(w.platform.RunUntil([&] { return w.Played("jump") == 1; }, 300));
+    EXPECT_NEAR(w.Now() - crossed, 2.0, 0.05);
+    Rigidbody& body = *w.player->Rigidbody();
+    ASSERT_TRUE(w.platform.RunUntil([&] { return !body.IsKinematic(); }, 300));
+    EXPECT_EQ(w.Played("jump"), 3u);
+    EXPECT_NEAR(w.Now() - crossed, 5.1, 0.05);
+    EXPECT_NEAR(body.Velocity().y, 0, 1e-4f);  // no impulse
+    EXPECT_EQ(road.CurrentBoard(), nullptr);
+    const std::uint64_t launched = w.scene.GetTime().FrameCount();
+    // Gravity alone: the next frame falls and picks the board.
+    w.platform.Step();
+    ASSERT_NE(road.CurrentBoard(), nullptr);
+    EXPECT_EQ(w.scene.GetTime().FrameCount(), launched + 1);
+    EXPECT_EQ(road.CurrentBoard(), road.Boards()[0]);
+    ASSERT_TRUE(w.platform.RunUntil([&] { return w.completed > 0; }, 600));
+    EXPECT_EQ(w.moneyAtCompletion, 0);  // the lowest board multiplies by 0
+    EXPECT_EQ(w.balanceAtCompletion, 150);
+}
+
+TEST(FinishScenario, AHighThrowGrowsTheTowerAndLandsTwoBelowTheMiddle) {
+    World w({100});  // launch power 50
+    MultiplierBoardRoad& road = w.Road();
+    MultiplierBoard* lowest = road.Boards().front();
+    w.RunToTheLine();
+    // The first board moved to the top shows 3x.
+    ASSERT_TRUE(w.platform.RunUntil([&] { return road.Boards().back() == lowest; }, 1200));
+    EXPECT_EQ(lowest->Display()->MultiplierHeader()->GetText(), "3x");
+    EXPECT_FLOAT_EQ(lowest->GetTransform().LocalPosition().y, 60);
+    ASSERT_TRUE(w.platform.RunUntil([&] { return road.CurrentBoard() != nullptr; }, 1200));
+    const float height = w.player->GetTransform().Position().y;
+    EXPECT_NEAR(height, 2 + 50.0f * 50.0f / (2 * 9.81f), 3.0f);
+    // The tower kept the character near its middle.
+    EXPECT_GT(road.CenterRoad(), height - 2.5f);
+    EXPECT_EQ(IndexOf(road, road.CurrentBoard()), 13u);
+    const MultiplierBoard& chosen = *road.CurrentBoard();
+    EXPECT_LT(chosen.GetTransform().LocalPosition().y, height);
+    ASSERT_TRUE(w.platform.RunUntil([&] { return w.completed > 0; }, 600));
+    EXPECT_GT(chosen.MultiplierValue(), 5.0f);
+    EXPECT_EQ(w.moneyAtCompletion, static_cast<int>(50 * chosen.MultiplierValue()));
+    EXPECT_EQ(w.balanceAtCompletion, 150 + w.moneyAtCompletion);
+}
