@@ -5,6 +5,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/render/Camera.h"
+#include "player/CameraConstantWidth.h"
 #include "player/CameraHendler.h"
 
 using namespace engine;
@@ -136,4 +138,36 @@ TEST(CameraHendler, EveryLevelStartRestoresTheRunningViewWhateverTheAwardSet) {
     }
     rig.platform.Step();
     EXPECT_EQ(rig.brain->ActiveVirtualCamera(), rig.run);
+}
+
+TEST(CameraConstantWidth, ThePlainCameraFollowsTheSameLensRule) {
+    struct Case {
+        bool orthographic;
+        float lens, widthOrHeight;
+        vec2 screen;
+        float expected;
+    };
+    const Case cases[] = {
+        {false, 60, 0, {1080, 2400}, 71.6f}, {false, 60, 0, {720, 1280}, 60},
+        {true, 10, 0, {1080, 2400}, 12.5f},  {true, 10, 0.5f, {1080, 2400}, 11.25f},
+        {true, 10, 1, {1080, 2400}, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        Scene scene;
+        HeadlessPlatform platform(scene);
+        scene.SetScreenSize(c.screen);
+        GameObject& o = scene.CreateObject("camera");
+        auto& camera = o.AddComponent<Camera>();
+        camera.SetOrthographic(c.orthographic);
+        if (c.orthographic)
+            camera.SetOrthographicSize(c.lens);
+        else
+            camera.SetFieldOfView(c.lens);
+        auto& keep = o.AddComponent<CameraConstantWidth>();
+        keep.WidthOrHeight = c.widthOrHeight;
+        platform.Step(3);
+        EXPECT_NEAR(c.orthographic ? camera.OrthographicSize() : camera.FieldOfView(), c.expected,
+                    0.05f);
+    }
 }
