@@ -1,0 +1,114 @@
+#include "flow/GameInitializer.h"
+
+#include <exception>
+
+#include "engine/analytics/FileAnalyticsClient.h"
+#include "engine/core/Scene.h"
+#include "flow/BinarySaveSystem.h"
+#include "flow/GameAnalyticsHandler.h"
+#include "flow/Level.h"
+#include "flow/LevelSpawner.h"
+#include "flow/LevelsControl.h"
+#include "flow/PlayerSpawner.h"
+#include "flow/PlayerWallet.h"
+#include "flow/SaveData.h"
+#include "player/BoostSpeedEffect.h"
+#include "player/CameraHendler.h"
+#include "player/Player.h"
+#include "player/TouchHandler.h"
+#include "screens/AddedMoneyEffect.h"
+#include "screens/UIInputData.h"
+#include "screens/UIManager.h"
+#include "track/FinishSpawner.h"
+#include "track/FinishZone.h"
+
+GameInitializer::GameInitializer() = default;
+GameInitializer::~GameInitializer() = default;
+
+void GameInitializer::SetUIManager(UIManager* uIManager) {
+    _uIManager.Reset(uIManager);
+}
+void GameInitializer::SetTouchHandler(TouchHandler* touchHandler) {
+    _touchHandler.Reset(touchHandler);
+}
+void GameInitializer::SetMoneyEffect(AddedMoneyEffect* moneyEffect) {
+    _moneyEffect.Reset(moneyEffect);
+}
+void GameInitializer::SetSpeedEffect(BoostSpeedEffect* speedEffect) {
+    _speedEffect.Reset(speedEffect);
+}
+void GameInitializer::SetPlayerSpawner(PlayerSpawner* playerSpawner) {
+    _playerSpawner.Reset(playerSpawner);
+}
+void GameInitializer::SetLevelSpawner(LevelSpawner* levelSpawner) {
+    _levelSpawner.Reset(levelSpawner);
+}
+void GameInitializer::SetFinishSpawner(FinishSpawner* finishSpawner) {
+    _finishSpawner.Reset(finishSpawner);
+}
+void GameInitializer::SetCameraHendler(CameraHendler* cameraHendler) {
+    _cameraHendler.Reset(cameraHendler);
+}
+void GameInitializer::SetWallet(PlayerWallet* wallet) {
+    _wallet.Reset(wallet);
+}
+void GameInitializer::SetLevelsControl(LevelsControl* levelsControl) {
+    _levelStartToken.Remove();
+    _levelsControl.Reset(levelsControl);
+    // Set after the component was enabled (a scene built outside a template): subscribe now.
+    if (IsActiveAndEnabled()) Subscribe();
+}
+
+void GameInitializer::Subscribe() {
+    _levelStartToken.Remove();
+    if (LevelsControl* control = _levelsControl.Get())
+        _levelStartToken = control->LevelStart.Add([this](int id) { OnLevelStart(id); });
+}
+
+void GameInitializer::OnEnable() {
+    Subscribe();
+}
+
+void GameInitializer::OnDisable() {
+    _levelStartToken.Remove();
+}
+
+void GameInitializer::Start() {
+    _saveSystem = std::make_unique<BinarySaveSystem>(_dataDirectory);
+    engine::IAnalyticsClient* client = _analyticsClient;
+    if (!client) {
+        _embeddedClient = std::make_unique<engine::FileAnalyticsClient>(_dataDirectory);
+        client = _embeddedClient.get();
+    }
+    _gameAnalyticsHandler = std::make_unique<GameAnalyticsHandler>(*client);
+
+    const SaveData data = _saveSystem->Load();
+    _wallet->Initialize(data.Money());
+    // Raises LevelStart once: only this component hears it and builds a first level.
+    _levelsControl->Initialize(*_uIManager, data.Level());
+    _gameAnalyticsHandler->Intialize(*_levelsControl, *_wallet);
+    UIInputData uIInputData(*_levelsControl, *_wallet, *_touchHandler);
+    _uIManager->Initialize(*_playerSpawner, *_finishSpawner, uIInputData, *_wallet);
+    _touchHandler->Initialize(*_uIManager);
+    // The second build replaces the first; the analytics bridge reports this one.
+    _levelsControl->StartLevel();
+}
+
+void GameInitializer::OnLevelStart(int levelId) {
+    Player& player = _playerSpawner->Spawn();
+    player.Initialize(*_touchHandler, *_speedEffect, *_moneyEffect, *_wallet);
+    Level& level = _levelSpawner->Spawn(levelId);
+    FinishZone& finishZone = _finishSpawner->Spawn(level.LengthLevelRoad());
+    finishZone.Initialize(*_cameraHendler, *_wallet);
+    _cameraHendler->SetFollow(player.GetTransform());
+    _wallet->ResetMoneyPerLevel();
+
+    const SaveData data(_levelsControl->CurrentLevelID(), _wallet->AmountMoney());
+    try {
+        _saveSystem->Save(data);
+    } catch (const std::exception&) {
+        // A full or read-only disk must not stop the level: the old save stays, and the next
+        // level start tries again.
+        GetScene().Errors().Report("GameInitializer: saving the game", std::current_exception());
+    }
+}

@@ -1,0 +1,87 @@
+#pragma once
+// The composition root: runs the start sequence once before its first frame (save file, wallet,
+// levels, analytics, screens, touch input) and builds a fresh player, level and finish zone at
+// every level start, then writes the save file.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Life.h"
+
+namespace engine {
+class IAnalyticsClient;
+}
+class AddedMoneyEffect;
+class BinarySaveSystem;
+class BoostSpeedEffect;
+class CameraHendler;
+class FinishSpawner;
+class GameAnalyticsHandler;
+class LevelSpawner;
+class LevelsControl;
+class PlayerSpawner;
+class PlayerWallet;
+class TouchHandler;
+class UIManager;
+
+class GameInitializer : public engine::Component {
+public:
+    GameInitializer();
+    ~GameInitializer() override;
+
+    // Authored settings. "UI":
+    void SetUIManager(UIManager* uIManager);
+    void SetTouchHandler(TouchHandler* touchHandler);
+    void SetMoneyEffect(AddedMoneyEffect* moneyEffect);
+    void SetSpeedEffect(BoostSpeedEffect* speedEffect);
+    // "Spawners":
+    void SetPlayerSpawner(PlayerSpawner* playerSpawner);
+    void SetLevelSpawner(LevelSpawner* levelSpawner);
+    void SetFinishSpawner(FinishSpawner* finishSpawner);
+    // "Handlers":
+    void SetLevelsControl(LevelsControl* levelsControl);
+    void SetCameraHendler(CameraHendler* cameraHendler);
+    void SetWallet(PlayerWallet* wallet);
+    /// The application's private data folder: Save.dat and, for the embedded analytics client,
+    /// analytics.jsonl live there.
+    void SetDataDirectory(std::filesystem::path directory) {
+        _dataDirectory = std::move(directory);
+    }
+    /// Another analytics client (not owned; must outlive this component); without one the
+    /// embedded client writes to the data folder.
+    void SetAnalyticsClient(engine::IAnalyticsClient* client) { _analyticsClient = client; }
+
+    BinarySaveSystem* SaveSystem() const { return _saveSystem.get(); }
+    GameAnalyticsHandler* AnalyticsHandler() const { return _gameAnalyticsHandler.get(); }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    /// The start sequence.
+    void Start() override;
+    std::string TypeName() const override { return "GameInitializer"; }
+
+private:
+    void Subscribe();
+    void OnLevelStart(int levelId);
+
+    engine::ObjectRef<UIManager> _uIManager;
+    engine::ObjectRef<TouchHandler> _touchHandler;
+    engine::ObjectRef<AddedMoneyEffect> _moneyEffect;
+    engine::ObjectRef<BoostSpeedEffect> _speedEffect;
+    engine::ObjectRef<PlayerSpawner> _playerSpawner;
+    engine::ObjectRef<LevelSpawner> _levelSpawner;
+    engine::ObjectRef<FinishSpawner> _finishSpawner;
+    engine::ObjectRef<LevelsControl> _levelsControl;
+    engine::ObjectRef<CameraHendler> _cameraHendler;
+    engine::ObjectRef<PlayerWallet> _wallet;
+    std::unique_ptr<BinarySaveSystem> _saveSystem;
+    std::unique_ptr<GameAnalyticsHandler> _gameAnalyticsHandler;
+
+    std::filesystem::path _dataDirectory = ".";
+    engine::IAnalyticsClient* _analyticsClient = nullptr;
+    std::unique_ptr<engine::IAnalyticsClient> _embeddedClient;
+    engine::EventToken _levelStartToken;
+};
