@@ -13,7 +13,7 @@ namespace engine {
 
 class DirectionalLight : public Component {
 public:
-    explicit DirectionalLight(Color color = Color(1, 0.97f, 0.92f, 1), float intensity = 0.75f)
+    explicit DirectionalLight(Color color = Color(1, 0.97f, 0.92f, 1), float intensity = 0.6f)
         : _color(color), _intensity(intensity) {}
 
     const Color& GetColor() const { return _color; }
@@ -37,8 +37,8 @@ private:
 class Environment : public Component {
 public:
     /// Ambient light from above and from below; normals in between blend the two.
-    Color ambientSky{0.62f, 0.66f, 0.74f, 1};
-    Color ambientGround{0.42f, 0.40f, 0.40f, 1};
+    Color ambientSky{0.55f, 0.58f, 0.66f, 1};
+    Color ambientGround{0.36f, 0.34f, 0.34f, 1};
     /// Background: a vertical gradient from the horizon colour up to the zenith colour. With
     /// `skyGradient` off the camera's background colour fills the screen.
     bool skyGradient = true;

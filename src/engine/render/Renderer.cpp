@@ -448,7 +448,7 @@ void Renderer::Render() {
     gl.glUniformMatrix4fv(I.litU.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     gl.glUniform1i(I.litU.texture, 0);
     vec3 dir = light ? glm::normalize(light->Direction()) : glm::normalize(vec3(0.3f, -1, 0.5f));
-    Color lc = light ? light->GetColor() * light->Intensity() : Color(0.75f);
+    Color lc = light ? light->GetColor() * light->Intensity() : Color(0.6f);
     gl.glUniform3f(I.litU.lightDir, dir.x, dir.y, dir.z);
     gl.glUniform3f(I.litU.lightColor, lc.r, lc.g, lc.b);
     gl.glUniform3f(I.litU.ambientSky, E.ambientSky.r, E.ambientSky.g, E.ambientSky.b);

@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
 #include "engine/render/SpriteLibrary.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -14,7 +15,12 @@
 
 namespace engine {
 
-Color ButtonTint(const Graphic&) {
+Color ButtonTint(const Graphic& graphic) {
+    for (const Transform* t = &graphic.GetTransform(); t; t = t->Parent()) {
+        const GameObject& o = t->GetGameObject();
+        if (auto* b = o.GetComponent<Button>()) return b->CurrentTint();
+        if (o.GetComponent<Canvas>()) break;
+    }
     return Color(1, 1, 1, 1);
 }
 

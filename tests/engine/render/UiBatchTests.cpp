@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Font.h"
+#include "engine/render/SpriteLibrary.h"
+#include "engine/render/UiBatch.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UIBuild.h"
+
+using namespace engine;
+
+namespace {
+
+struct UiFixture : ::testing::Test {
+    Scene scene;
+    SpriteLibrary& sprites = scene.GetOrAddSystem<SpriteLibrary>();
+    Canvas& canvas = ui::CreateCanvas(scene, "Canvas");
+
+    Image& AddImage(const std::string& sprite, vec2 size) {
+        auto& rt = ui::CreateElement(scene, "Image", canvas.GetTransform());
+        rt.SetAnchor({0.5f, 0.5f}).SetSizeDelta(size);
+        return rt.GetGameObject().AddComponent<Image>(sprite);
+    }
+};
+
+using UiBatchTest = UiFixture;
+
+}  // namespace
+
+TEST_F(UiBatchTest, PlainAndNineSlicedImages) {
+    AddImage("", {100, 50});
+    auto& hidden = AddImage("", {100, 50});
+    hidden.GetGameObject().SetActive(false);
+    AddImage("rounded", {300, 100});
+    UiBatch batch;
+    batch.AddCanvas(canvas, nullptr, sprites, nullptr);
+    EXPECT_EQ(batch.QuadCount(), 1u + 9u);
+    ASSERT_EQ(batch.Runs().size(), 2u);
+    EXPECT_EQ(batch.Runs()[0].texture, nullptr);
+    EXPECT_EQ(batch.Runs()[1].texture->name, "rounded");
+    // The plain image is 100 x 50 canvas units around the centre of a 720 x 1280 screen.
+    const auto& v = batch.Vertices();
+    EXPECT_NEAR(v[0].position.x, 360 - 50, 1e-3f);
+    EXPECT_NEAR(v[0].position.y, 640 - 25, 1e-3f);
+    EXPECT_NEAR(v[2].position.x, 360 + 50, 1e-3f);
+    EXPECT_NEAR(v[2].position.y, 640 + 25, 1e-3f);
+    // Nine-slice corners keep the sprite's border size.
+    int border = sprites.Get("rounded")->border;
+    const UiVertex& corner = v[6];  // first vertex of the bottom-left slice
+    const UiVertex& cornerTop = v[6 + 2];
+    EXPECT_NEAR(cornerTop.position.x - corner.position.x, static_cast<float>(border), 1e-3f);
+}
+
+TEST_F(UiBatchTest, ButtonsTintTheirGraphicsAndMissingSpritesAreNamed) {
+    auto& img = AddImage("no_such_sprite", {100, 100});
+    auto& button = img.GetGameObject().AddComponent<Button>();
+    button.SetTints(Color(1, 1, 1, 1), Color(0.5f, 0.5f, 0.5f, 1), Color(0.2f, 0.2f, 0.2f, 1));
+    UiBatch batch;
+    batch.AddCanvas(canvas, nullptr, sprites, nullptr);
+    EXPECT_EQ(batch.MissingSprite(), "no_such_sprite");
+    EXPECT_FLOAT_EQ(batch.Vertices()[0].color.r, 1);
+    button.OnPointerDown(PointerEventData{});
+    batch.Clear();
+    batch.AddCanvas(canvas, nullptr, sprites, nullptr);
+    EXPECT_FLOAT_EQ(batch.Vertices()[0].color.r, 0.5f);
+    button.SetInteractable(false);
+    batch.Clear();
+    batch.AddCanvas(canvas, nullptr, sprites, nullptr);
+    EXPECT_FLOAT_EQ(batch.Vertices()[0].color.r, 0.2f);
+}
+
+TEST_F(UiBatchTest, WorldLabelsTurnToFaceTheCamera) {
+    auto& holder = scene.CreateObject("Holder");
+    holder.GetTransform().SetPosition(vec3(0, 0, 10));
+    auto& label =
+        ui::CreateWorldLabel(scene, "Label", holder.GetTransform(), vec3(0), vec2(200, 100), 0.01f);
+    label.GetGameObject().AddComponent<Image>("");
+    label.SetEnabled(false);
+    auto* world = label.GetGameObject().GetComponent<Canvas>();
+    ASSERT_NE(world, nullptr);
+    auto& eye = scene.CreateObject("Eye");
+    auto& cam = eye.AddComponent<Camera>();
+    eye.GetTransform().SetEulerAngles(vec3(0, 90, 0));  // looking along +x
+    UiBatch batch;
+    CameraView view = cam.View(1);
+    batch.AddCanvas(*world, nullptr, sprites, &view);
+    ASSERT_EQ(batch.QuadCount(), 1u);
+    const auto& v = batch.Vertices();
+    // The quad now spans z (the camera's right) instead of x, centred on the holder.
+    vec3 span = v[2].position - v[0].position;
+    EXPECT_NEAR(std::abs(span.x), 0, 1e-4f);
+    EXPECT_NEAR(std::abs(span.z), 2.0f, 1e-4f);
+    EXPECT_NEAR(std::abs(span.y), 1.0f, 1e-4f);
+    vec3 mid = (v[2].position + v[0].position) * 0.5f;
+    EXPECT_NEAR(glm::length(mid - vec3(0, 0, 10)), 0, 1e-4f);
+}
+
+TEST(FontLayout, AlignsBreaksAndWraps) {
+    std::string path = Font::FindDefault();
+    if (path.empty()) GTEST_SKIP() << "no font on this machine";
+    auto font = Font::Load(path);
+    ASSERT_TRUE(font->Atlas());
+    EXPECT_EQ(font->Atlas()->channels, 1);
+    Rect box{0, 0, 400, 200};
+    auto centred = font->Layout("Free", 40, box, TextAlignment::MiddleCenter);
+    ASSERT_EQ(centred.size(), 4u);
+    float minX = centred.front().min.x, maxX = centred.back().max.x;
+    EXPECT_NEAR((minX + maxX) * 0.5f, 200, 6);
+    auto left = font->Layout("Free", 40, box, TextAlignment::UpperLeft);
+    EXPECT_LT(left.front().min.x, 10);
+    EXPECT_GT(left.front().max.y, 150);
+    // Twice the size is twice as wide.
+    EXPECT_NEAR(font->LineWidth(U"0/5", 80), 2 * font->LineWidth(U"0/5", 40), 0.01f);
+    EXPECT_EQ(font->BreakLines("TAP TO\nSTART", 40, 400, true).size(), 2u);
+    auto lines = font->BreakLines("HOLD AND DRAG TO MOVE", 40, 200, true);
+    EXPECT_GT(lines.size(), 1u);
+    std::u32string joined;
+    for (auto& l : lines) {
+        EXPECT_LE(font->LineWidth(l, 40), 200);
+        joined += (joined.empty() ? U"" : U" ") + l;
+    }
+    EXPECT_EQ(joined, U"HOLD AND DRAG TO MOVE");
+    EXPECT_EQ(font->BreakLines("HOLD AND DRAG TO MOVE", 40, 200, false).size(), 1u);
+    // Glyphs without a picture of their own (a space) take no quad; unknown ones fall back.
+    EXPECT_EQ(font->Layout("a b", 40, box, TextAlignment::MiddleCenter).size(), 2u);
+    EXPECT_EQ(font->Layout("\xE4\xB8\xAD", 40, box, TextAlignment::MiddleCenter).size(), 1u);
+}
+
+TEST(FontLayout, DecodesUtf8AndReplacesBrokenBytes) {
+    EXPECT_EQ(DecodeUtf8("a\xC3\xA9\xE2\x82\xAC"), U"a\u00E9\u20AC");
+    EXPECT_EQ(DecodeUtf8("\xC3"), U"\uFFFD");
+    EXPECT_EQ(DecodeUtf8("\xFFx"), U"\uFFFDx");
+}
+
+TEST(Sprites, EveryBuiltInSpriteHasAPicture) {
+    for (const std::string& name : SpriteLibrary::BuiltInNames()) {
+        SCOPED_TRACE(name);
+        TextureRef t = SpriteLibrary::Generate(name);
+        ASSERT_TRUE(t);
+        ASSERT_GT(t->width, 0);
+        std::size_t opaque = 0;
+        for (std::size_t i = 3; i < t->pixels.size(); i += 4) opaque += t->pixels[i] > 100;
+        EXPECT_GT(opaque, 0u);
+    }
+    EXPECT_FALSE(SpriteLibrary::Generate("nothing"));
+    Scene scene;
+    auto& lib = scene.GetOrAddSystem<SpriteLibrary>();
+    EXPECT_EQ(lib.Get("coin"), lib.Get("coin"));  // made once
+    EXPECT_TRUE(lib.Has("hand"));
+}

@@ -1,0 +1,211 @@
+// Draws short scripted scenes through the real renderer in an offscreen GL context and checks
+// the pictures by their pixel statistics. Skips where no GL context can be made.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "engine/core/Scene.h"
+#include "engine/platform/sdl/SdlPlatform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UIBuild.h"
+
+// Mesa's drivers keep a few allocations until the process ends; they are not ours.
+extern "C" const char* __lsan_default_options() {
+    return "detect_leaks=0";
+}
+
+using namespace engine;
+
+namespace {
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+    Color At(int x, int y) const {
+        std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
+        return Color(rgba[i], rgba[i + 1], rgba[i + 2], 255) / 255.0f;
+    }
+    /// Share of pixels in the box that differ from `c` by more than `tol` in some channel.
+    float ShareNot(Color c, int x0, int y0, int x1, int y1, float tol = 0.08f) const {
+        int n = 0, total = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                Color p = At(x, y);
+                ++total;
+                if (std::abs(p.r - c.r) > tol || std::abs(p.g - c.g) > tol ||
+                    std::abs(p.b - c.b) > tol)
+                    ++n;
+            }
+        return total ? static_cast<float>(n) / total : 0;
+    }
+    std::size_t DistinctColours() const {
+        std::set<std::uint32_t> seen;
+        for (std::size_t i = 0; i < rgba.size(); i += 4 * 7)
+            seen.insert((rgba[i] >> 3) << 10 | (rgba[i + 1] >> 3) << 5 | (rgba[i + 2] >> 3));
+        return seen.size();
+    }
+};
+
+class RenderGl : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        SdlOptions o;
+        o.width = 360;
+        o.height = 640;
+        o.hidden = true;
+        o.vsync = false;
+        o.frameCap = 0;
+        o.msaa = 0;
+        o.audio = false;
+        if (!platform.Open(o)) GTEST_SKIP() << platform.Error();
+        try {
+            platform.Attach(scene);
+        } catch (const std::exception& e) {
+            GTEST_SKIP() << "renderer does not start here: " << e.what();
+        }
+    }
+    Picture Frame(int frames = 3) {
+        for (int i = 0; i < frames; ++i) platform.Step(scene);
+        Picture p;
+        // The back buffer still holds the last frame after the swap on every driver we use,
+        // but draw once more without swapping to be sure.
+        scene.Frame(1.0f / 60);
+        p.rgba = platform.GetRenderer()->ReadPixels(p.width, p.height);
+        // TD_RENDER_GL_SHOTS=dir keeps the pictures for a look.
+        if (const char* dir = std::getenv("TD_RENDER_GL_SHOTS"))
+            platform.GetRenderer()->SaveScreenshot(
+                std::string(dir) + "/" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                std::to_string(++_shots) + ".png");
+        return p;
+    }
+    Camera& AddCamera(vec3 pos, vec3 euler) {
+        auto& eye = scene.CreateObject("Camera");
+        eye.GetTransform().SetPosition(pos);
+        eye.GetTransform().SetEulerAngles(euler);
+        auto& cam = eye.AddComponent<Camera>();
+        cam.SetBackgroundColor(Color(0, 0, 0, 1));
+        return cam;
+    }
+
+    Scene scene;
+    SdlPlatform platform;
+    int _shots = 0;
+};
+
+}  // namespace
+
+TEST_F(RenderGl, DrawsLitMeshesInFrontOfTheBackground) {
+    AddCamera(vec3(0, 3, -6), vec3(20, 0, 0));
+    auto& sun = scene.CreateObject("Sun");
+    sun.GetTransform().SetEulerAngles(vec3(50, 30, 0));
+    sun.AddComponent<DirectionalLight>();
+    auto& road = scene.CreateObject("Road");
+    road.AddComponent<MeshRenderer>(MeshShape::Box, vec3(8, 0.2f, 40), Color(0.9f, 0.9f, 0.9f, 1));
+    road.GetTransform().SetPosition(vec3(0, -0.1f, 15));
+    const MeshShape shapes[] = {MeshShape::Box,    MeshShape::RoundedBox, MeshShape::Cylinder,
+                                MeshShape::Sphere, MeshShape::Capsule,    MeshShape::Cone};
+    for (int i = 0; i < 6; ++i) {
+        auto& o = scene.CreateObject("Thing");
+        o.GetTransform().SetPosition(vec3(-2.5f + i, 0.5f, 2));
+        o.AddComponent<MeshRenderer>(shapes[i], vec3(0.8f), Color(0.2f + 0.15f * i, 0.3f, 0.8f, 1));
+    }
+    Picture p = Frame();
+    ASSERT_EQ(p.width, 360);
+    ASSERT_EQ(p.height, 640);
+    // The top rows are background (black), the bottom half is mostly road and things.
+    EXPECT_LT(p.ShareNot(Color(0, 0, 0, 1), 0, 0, p.width, 40), 0.02f);
+    EXPECT_GT(p.ShareNot(Color(0, 0, 0, 1), 0, p.height / 2, p.width, p.height), 0.6f);
+    // Lit faces of one colour come out in several shades, and the six colours show.
+    EXPECT_GT(p.DistinctColours(), 12u);
+    // The road is a box too: six shapes, six batches.
+    EXPECT_EQ(platform.GetRenderer()->LastFrame().batches, 6);
+}
+
+TEST_F(RenderGl, DrawsTheSkyAndScreenUiWithText) {
+    AddCamera(vec3(0, 2, 0), vec3(0, 0, 0));
+    auto& env = scene.CreateObject("Env").AddComponent<Environment>();
+    env.skyZenith = Color(0, 0, 1, 1);
+    env.skyHorizon = Color(0, 1, 0, 1);
+    auto& canvas = ui::CreateCanvas(scene, "Canvas");
+    auto& panel = ui::CreateElement(scene, "Panel", canvas.GetTransform());
+    panel.SetAnchor({0.5f, 0.5f}).SetSizeDelta({600, 300}).SetAnchoredPosition({0, 0});
+    panel.GetGameObject().AddComponent<Image>("rounded", Color(0.1f, 0.1f, 0.1f, 1));
+    auto& label = ui::CreateElement(scene, "Label", panel.GetTransform());
+    label.Stretch();
+    label.GetGameObject().AddComponent<Text>("LEVEL 12", Color(1, 1, 1, 1), 100);
+    Picture p = Frame();
+    if (!platform.GetRenderer()->GetFont()) GTEST_SKIP() << "no font on this machine";
+    // Sky: green-ish at the horizon (screen middle rows beside the panel), bluer at the top.
+    Color top = p.At(10, 5), side = p.At(5, p.height / 2);
+    EXPECT_GT(top.b, side.b);
+    EXPECT_GT(side.g, top.g);
+    // The panel covers the centre (a 720-wide canvas on a 360-pixel screen: half size) and the
+    // label's white glyphs cover part of it, but not all.
+    int x0 = 180 - 130, x1 = 180 + 130, y0 = 320 - 60, y1 = 320 + 60;
+    float white = 1 - p.ShareNot(Color(1, 1, 1, 1), x0, y0, x1, y1, 0.25f);
+    EXPECT_GT(white, 0.05f);
+    EXPECT_LT(white, 0.70f);
+    // The panel's dark fill shows between the letters.
+    float dark = 1 - p.ShareNot(Color(0.1f, 0.1f, 0.1f, 1), x0, y0, x1, y1, 0.1f);
+    EXPECT_GT(dark, 0.25f);
+}
+
+TEST_F(RenderGl, PressedButtonsLookDarkerAndScreenshotsArePng) {
+    AddCamera(vec3(0, 0, 0), vec3(0));
+    auto& canvas = ui::CreateCanvas(scene, "Canvas");
+    auto& b = ui::CreateElement(scene, "Button", canvas.GetTransform());
+    b.SetAnchor({0.5f, 0.5f}).SetSizeDelta({400, 200});
+    b.GetGameObject().AddComponent<Image>("", Color(1, 1, 1, 1));
+    auto& button = b.GetGameObject().AddComponent<Button>();
+    Picture up = Frame(1);
+    Color normal = up.At(180, 320);
+    button.OnPointerDown(PointerEventData{});
+    Picture down = Frame(1);
+    Color pressed = down.At(180, 320);
+    EXPECT_GT(normal.r, 0.95f);
+    EXPECT_LT(pressed.r, normal.r - 0.1f);
+
+    auto path = std::filesystem::temp_directory_path() / "td_render_gl_shot.png";
+    std::filesystem::remove(path);
+    EXPECT_TRUE(platform.GetRenderer()->SaveScreenshot(path.string()));
+    std::ifstream in(path, std::ios::binary);
+    char sig[8] = {};
+    in.read(sig, 8);
+    EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+    EXPECT_GT(std::filesystem::file_size(path), 100u);
+    std::filesystem::remove(path);
+}
+
+TEST_F(RenderGl, ConfettiAndWorldLabelsShowOverTheScene) {
+    AddCamera(vec3(0, 1, -5), vec3(0));
+    auto& fx =
+        scene.CreateObject("Confetti").AddComponent<ParticleSystem>(ParticleSystem::Confetti());
+    fx.Play();
+    Picture before = Frame(1);
+    float pieces = before.ShareNot(Color(0, 0, 0, 1), 0, 0, before.width, before.height);
+    EXPECT_GT(pieces, 0.002f);
+    auto& holder = scene.CreateObject("Holder");
+    holder.GetTransform().SetPosition(vec3(0, 1, 0));
+    fx.Stop(true);
+    auto& label = ui::CreateWorldLabel(scene, "Price", holder.GetTransform(), vec3(0, 0.5f, 0),
+                                       vec2(300, 120), 0.01f);
+    label.SetText("$250");
+    label.SetFontSize(100);
+    Picture after = Frame(1);
+    if (!platform.GetRenderer()->GetFont()) GTEST_SKIP() << "no font on this machine";
+    // The label sits above the screen centre, facing the camera.
+    float text = after.ShareNot(Color(0, 0, 0, 1), 100, 150, 260, 320);
+    EXPECT_GT(text, 0.05f);
+}
