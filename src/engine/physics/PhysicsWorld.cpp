@@ -3,7 +3,8 @@
 //
 // How a step goes:
 // 1. Prepare: colliders are bound to the nearest enabled Rigidbody on their object or above it
-//    (solid ones become child shapes of that body; triggers become ghost objects; the rest are
+//    (solid ones become child shapes of that body; triggers become objects of their own that
+//    make no contacts and no broadphase pairs; the rest are
 //    static objects). Shapes follow the transforms' scale, static colliders and triggers follow
 //    their transforms, and a dynamic body moved by hand is teleported.
 // 2. Kinematic bodies take their transform's pose and a smoothed velocity (a cart moved every
@@ -11,7 +12,10 @@
 // 3. Riders: a dynamic body whose parent moved (goods loose in a moving cart) is carried with it
 //    before the step, so it never lags a step behind. If its nearest ancestor body is kinematic
 //    (its carrier), the carrier's velocity is taken back out after Bullet integrates, so only
-//    the motion relative to the carrier remains; velocities stay world velocities.
+//    the motion relative to the carrier remains; velocities stay world velocities. Riders fall
+//    asleep when at rest relative to their carrier, and kinematic bodies never wake what they
+//    touch by themselves: the step wakes the sleepers a moving kinematic body or static collider
+//    may touch, except that body's own riders.
 // 4. Dynamic bodies write their pose back to their transforms.
 // 5. Triggers: candidates from Bullet's broadphase, confirmed by exact shape tests; bodies that
 //    moved far for their size are swept so thin zones are never skipped. Enter and exit go to
@@ -19,12 +23,13 @@
 
 #include "engine/physics/PhysicsWorld.h"
 
-#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -48,6 +53,10 @@ constexpr float KinematicSmoothing = 0.15f;
 // Moves longer than this are not swept for the triggers they crossed.
 constexpr float MaxSweepDistance = 50.0f;
 constexpr int MaxSweepSamples = 256;
+// The broadphase covers this cube (things beyond still work, only slower) and holds at most this
+// many collision objects.
+constexpr float WorldExtent = 20000.0f;
+constexpr unsigned MaxObjects = 32767;
 constexpr float DefaultFriction = 0.6f;
 constexpr float DefaultAngularDamping = 0.05f;
 const vec3 DefaultGravity{0.0f, -9.81f, 0.0f};
@@ -97,7 +106,7 @@ bool SamePose(const btTransform& a, const btTransform& b) {
     return a.getOrigin() == b.getOrigin() && a.getBasis() == b.getBasis();
 }
 
-enum class Role { None, Static, Ghost, Child };
+enum class Role { None, Static, Trigger, Child };
 
 }  // namespace
 
@@ -107,17 +116,18 @@ struct Collider::Impl {
     PhysicsWorld::Impl* world = nullptr;
     std::uint32_t id = 0;  // fresh at every registration; orders pairs and events
     Role role = Role::None;
-    Rigidbody::Impl* body = nullptr;  // the body it belongs to (Child, and Ghost on a body)
+    Rigidbody::Impl* body = nullptr;  // the body it belongs to (Child, and Trigger on a body)
     std::unique_ptr<btCollisionShape> shape;
     vec3 shapeScale{1, 1, 1};
     bool shapeDirty = true;
-    std::unique_ptr<btCollisionObject> object;  // Static: plain object; Ghost: btGhostObject
+    std::unique_ptr<btCollisionObject> object;  // Static and Trigger: an object of its own
     int layer = 0;
     glm::mat4 seenMatrix{0.0f};  // world matrix at the last sync
     std::uint64_t chainSignature = 0;
     std::uint64_t chainVersion = 0;  // Child: versions of the transforms between it and its body
     int childIndex = -1;
     float minDim = 0;
+    bool moved = false;  // static: moved since the last step
     std::uint64_t geomStamp = 0;
     physics::ShapeGeom geom;
 
@@ -153,11 +163,15 @@ struct Rigidbody::Impl {
     btTransform endPose = btTransform::getIdentity();    // dynamic: pose the last step left
     btVector3 kinematicLinear{0, 0, 0};                  // kinematic: smoothed velocities
     btVector3 kinematicAngular{0, 0, 0};
-    bool smoothed = false;    // kinematic: the smoothed velocities have a first sample
-    Impl* carrier = nullptr;  // dynamic: nearest ancestor body, when it is kinematic
+    bool smoothed = false;           // kinematic: the smoothed velocities have a first sample
+    Impl* carrier = nullptr;         // dynamic: nearest ancestor body, when it is kinematic
+    btVector3 savedLinear{0, 0, 0};  // world velocities while Bullet judges relative ones
+    btVector3 savedAngular{0, 0, 0};
+    bool saved = false;
     std::uint64_t carrierSignature = 0;
     std::uint64_t writtenVersion = 0;
     float minDim = 0;
+    bool moved = false;  // kinematic: moved in this step
 };
 
 namespace {
@@ -169,7 +183,9 @@ void ApplyMotion(Rigidbody& owner, Rigidbody::Impl& b, const vec3& gravity) {
         r.setCollisionFlags((r.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT) &
                             ~btCollisionObject::CF_STATIC_OBJECT);
         r.setGravity(btVector3(0, 0, 0));
-        r.forceActivationState(DISABLE_DEACTIVATION);
+        // Asleep as far as Bullet knows: it never wakes what it touches by itself (its riders may
+        // sleep in a moving cart); the step wakes what it moves into instead.
+        r.forceActivationState(ISLAND_SLEEPING);
     } else {
         btVector3 inertia(0, 0, 0);
         const btCollisionShape* shape = r.getCollisionShape();
@@ -185,8 +201,14 @@ void ApplyMotion(Rigidbody& owner, Rigidbody::Impl& b, const vec3& gravity) {
     }
 }
 
+bool IsTriggerObject(const btCollisionObject* o) {
+    return o->getUserIndex() == KindCollider &&
+           (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+}
+
 struct ObjectInfo {
     bool valid = false;
+    bool trigger = false;
     int layer = 0;
     Rigidbody::Impl* body = nullptr;
 };
@@ -194,11 +216,11 @@ struct ObjectInfo {
 ObjectInfo InfoOf(const btCollisionObject* o) {
     if (o->getUserIndex() == KindBody) {
         auto* b = static_cast<Rigidbody::Impl*>(o->getUserPointer());
-        return {!b->colliders.empty(), b->layer, b};
+        return {!b->colliders.empty(), false, b->layer, b};
     }
     if (o->getUserIndex() == KindCollider) {
         auto* c = static_cast<Collider::Impl*>(o->getUserPointer());
-        return {true, c->layer, c->body};
+        return {true, c->role == Role::Trigger, c->layer, c->body};
     }
     return {};
 }
@@ -209,7 +231,7 @@ public:
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
         // Triggers are confirmed by our own shape tests, and nothing that is not dynamic needs
         // contacts with anything else that is not.
-        if (btGhostObject::upcast(a) || btGhostObject::upcast(b)) return false;
+        if (IsTriggerObject(a) || IsTriggerObject(b)) return false;
         if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) return false;
         return btCollisionDispatcher::needsCollision(a, b);
     }
@@ -218,8 +240,15 @@ public:
 class DynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    /// Called before (true) and after (false) Bullet decides who falls asleep.
+    std::function<void(bool)> activationHook;
 
 protected:
+    void updateActivationState(btScalar dt) override {
+        if (activationHook) activationHook(true);
+        btDiscreteDynamicsWorld::updateActivationState(dt);
+        if (activationHook) activationHook(false);
+    }
     // Kinematic bodies get their velocity from us and keep their start-of-step pose while Bullet
     // steps; Bullet's own version would read the end pose and leave carried bodies a step behind.
     void saveKinematicState(btScalar) override {}
@@ -243,6 +272,8 @@ struct PhysicsWorld::Impl {
             const ObjectInfo a = InfoOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
             const ObjectInfo b = InfoOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
             if (!a.valid || !b.valid) return false;
+            // Triggers find their candidates with broadphase queries; pairs would only cost.
+            if (a.trigger || b.trigger) return false;
             if (!a.body && !b.body) return false;  // two static things never meet
             if (a.body && a.body == b.body) return false;
             return world->LayersCollide(a.layer, b.layer);
@@ -259,10 +290,15 @@ struct PhysicsWorld::Impl {
 
     explicit Impl(Scene& s) : scene(s) {
         filter.world = this;
-        broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostCallback);
+        boxSphere.m_swapped = true;
+        dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE,
+                                               &sphereBox);
+        dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE,
+                                               &boxSphere);
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
         world.setGravity(ToBt(gravity));
         world.setForceUpdateAllAabbs(false);
+        world.activationHook = [this](bool before) { RelativeSleep(before); };
         layerMasks.fill(AllLayers);
     }
 
@@ -355,6 +391,7 @@ struct PhysicsWorld::Impl {
                 other->carrier = nullptr;
                 other->carrierSignature = 0;
             }
+        riders.erase(std::remove(riders.begin(), riders.end(), &b), riders.end());
         carriersDirty = true;
         bindingDirty = true;
     }
@@ -389,7 +426,7 @@ struct PhysicsWorld::Impl {
             if (!all && sig == c->chainSignature && c->role != Role::None) continue;
             c->chainSignature = sig;
             Rigidbody::Impl* b = FindBody(*c->owner);
-            const Role want = c->IsTrigger() ? Role::Ghost : b ? Role::Child : Role::Static;
+            const Role want = c->IsTrigger() ? Role::Trigger : b ? Role::Child : Role::Static;
             if (want == c->role && b == c->body) continue;
             Detach(*c);
             Attach(*c, want, b);
@@ -399,7 +436,7 @@ struct PhysicsWorld::Impl {
     void Detach(Collider::Impl& c) {
         switch (c.role) {
             case Role::Static:
-            case Role::Ghost:
+            case Role::Trigger:
                 world.removeCollisionObject(c.object.get());
                 c.object.reset();
                 if (c.body) {
@@ -433,9 +470,10 @@ struct PhysicsWorld::Impl {
             b->shapeDirty = true;
             return;
         }
+        CheckCapacity();
         std::unique_ptr<btCollisionObject> o;
-        if (role == Role::Ghost) {
-            o = std::make_unique<btGhostObject>();
+        if (role == Role::Trigger) {
+            o = std::make_unique<btCollisionObject>();
             o->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
                                  btCollisionObject::CF_STATIC_OBJECT);
             if (b) b->triggers.push_back(&c);
@@ -454,7 +492,13 @@ struct PhysicsWorld::Impl {
         c.object = std::move(o);
         world.addCollisionObject(c.object.get(), btBroadphaseProxy::StaticFilter,
                                  btBroadphaseProxy::AllFilter);
+        world.updateSingleAabb(c.object.get());  // the broadphase keeps no AABB until told
         dimsDirty = true;
+    }
+
+    void CheckCapacity() const {
+        if (world.getNumCollisionObjects() + 2 >= static_cast<int>(MaxObjects))
+            throw std::length_error("too many colliders and bodies for the physics world");
     }
 
     void Readd(Collider::Impl& c) {
@@ -466,6 +510,7 @@ struct PhysicsWorld::Impl {
         c.seenMatrix = m;
         world.addCollisionObject(c.object.get(), btBroadphaseProxy::StaticFilter,
                                  btBroadphaseProxy::AllFilter);
+        world.updateSingleAabb(c.object.get());  // the broadphase keeps no AABB until told
     }
 
     void BuildShape(Collider::Impl& c) {
@@ -532,7 +577,9 @@ struct PhysicsWorld::Impl {
         b.shapeDirty = false;
         dimsDirty = true;
         if (b.registered) {
+            CheckCapacity();
             world.addRigidBody(b.body.get());
+            world.updateSingleAabb(b.body.get());
             b.inWorld = true;
         }
     }
@@ -581,6 +628,7 @@ struct PhysicsWorld::Impl {
         b.body->clearForces();
         if (was) {
             world.addRigidBody(b.body.get());
+            world.updateSingleAabb(b.body.get());
             b.inWorld = true;
         }
         if (!b.owner->IsKinematic()) b.body->activate(true);
@@ -593,6 +641,7 @@ struct PhysicsWorld::Impl {
             if (b->inWorld) {
                 world.removeRigidBody(b->body.get());
                 world.addRigidBody(b->body.get());
+                world.updateSingleAabb(b->body.get());
             }
     }
 
@@ -651,6 +700,8 @@ struct PhysicsWorld::Impl {
         c.seenMatrix = m;
         c.object->setWorldTransform(PoseOf(m, c.owner->Center()));
         world.updateSingleAabb(c.object.get());
+        c.moved = true;
+        anyMoved = true;
     }
 
     void SyncBody(Rigidbody::Impl& b) {
@@ -701,8 +752,75 @@ struct PhysicsWorld::Impl {
                 break;
             }
         }
+        riders.clear();
+        for (Rigidbody::Impl* b : bodies)
+            if (b->carrier && !b->owner->IsKinematic()) riders.push_back(b);
         carriersDirty = false;
         carriersVersion = hv;
+    }
+
+    // Riders settle relative to their carrier: Bullet judges their velocity relative to it, and
+    // a sleeping rider keeps the carrier's velocity for when it wakes.
+    void RelativeSleep(bool before) {
+        for (Rigidbody::Impl* b : riders) {
+            btRigidBody& r = *b->body;
+            const Rigidbody::Impl& c = *b->carrier;
+            if (before) {
+                b->saved = r.getActivationState() != ISLAND_SLEEPING;
+                if (!b->saved) continue;
+                b->savedLinear = r.getLinearVelocity();
+                b->savedAngular = r.getAngularVelocity();
+                r.setLinearVelocity(b->savedLinear - c.kinematicLinear);
+                r.setAngularVelocity(b->savedAngular - c.kinematicAngular);
+            } else if (r.getActivationState() == ISLAND_SLEEPING) {
+                r.setLinearVelocity(c.kinematicLinear);
+                r.setAngularVelocity(c.kinematicAngular);
+            } else if (b->saved) {
+                r.setLinearVelocity(b->savedLinear);
+                r.setAngularVelocity(b->savedAngular);
+            }
+        }
+    }
+
+    // Kinematic bodies and static colliders that moved wake the sleeping bodies they may touch,
+    // except a kinematic body's own riders.
+    void WakeTouched() {
+        if (!anyMoved) return;
+        anyMoved = false;
+        // Whether the object moved, and the kinematic body it is (to spare its riders).
+        auto moved = [](const btCollisionObject* o, const Rigidbody::Impl*& by) {
+            by = nullptr;
+            if (o->getUserIndex() == KindBody) {
+                by = static_cast<const Rigidbody::Impl*>(o->getUserPointer());
+                return by->moved;
+            }
+            if (o->getUserIndex() == KindCollider) {
+                auto* c = static_cast<const Collider::Impl*>(o->getUserPointer());
+                return c->moved && c->role == Role::Static;
+            }
+            return false;
+        };
+        auto sleeper = [](const btCollisionObject* o) -> Rigidbody::Impl* {
+            if (o->getUserIndex() != KindBody || o->isActive()) return nullptr;
+            auto* b = static_cast<Rigidbody::Impl*>(o->getUserPointer());
+            return b->owner->IsKinematic() ? nullptr : b;
+        };
+        btBroadphasePairArray& all =
+            broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+        for (int i = 0; i < all.size(); ++i) {
+            const auto* o0 =
+                static_cast<const btCollisionObject*>(all[i].m_pProxy0->m_clientObject);
+            const auto* o1 =
+                static_cast<const btCollisionObject*>(all[i].m_pProxy1->m_clientObject);
+            for (int side = 0; side < 2; ++side) {
+                const Rigidbody::Impl* by = nullptr;
+                if (!moved(side ? o1 : o0, by)) continue;
+                Rigidbody::Impl* s = sleeper(side ? o0 : o1);
+                if (s && (!by || s->carrier != by)) s->body->activate(true);
+            }
+        }
+        for (Collider::Impl* c : colliders) c->moved = false;
+        for (Rigidbody::Impl* b : bodies) b->moved = false;
     }
 
     void UpdateDims() {
@@ -745,7 +863,13 @@ struct PhysicsWorld::Impl {
             r.setInterpolationWorldTransform(b->target);
             r.setLinearVelocity(b->kinematicLinear);
             r.setAngularVelocity(b->kinematicAngular);
+            if (!SamePose(b->target, b->lastPose)) {
+                b->moved = true;
+                anyMoved = true;
+            }
+            if (b->inWorld) world.updateSingleAabb(&r);
         }
+        WakeTouched();
         world.stepSimulation(dt, 0);
         for (Rigidbody::Impl* b : bodies) {
             btRigidBody& r = *b->body;
@@ -753,7 +877,10 @@ struct PhysicsWorld::Impl {
                 b->lastPose = b->target;
                 continue;
             }
-            if (!r.isActive()) continue;
+            if (!r.isActive()) {
+                b->endPose = r.getWorldTransform();  // carried while asleep
+                continue;
+            }
             if (b->carrier) {
                 // The carrier's own motion was already given by carrying the rider.
                 btTransform w = r.getWorldTransform();
@@ -771,9 +898,8 @@ struct PhysicsWorld::Impl {
             b->endPose = back;
         }
         for (Collider::Impl* c : colliders)
-            if (c->role == Role::Ghost) SyncObject(*c);
+            if (c->role == Role::Trigger) SyncObject(*c);
         world.updateAabbs();
-        broadphase.calculateOverlappingPairs(&dispatcher);
         Evaluate();
     }
 
@@ -828,7 +954,7 @@ struct PhysicsWorld::Impl {
     static Pair MakePair(Collider::Impl& x, Collider::Impl& y) {
         Collider::Impl* a = &x;
         Collider::Impl* b = &y;
-        const bool xt = x.role == Role::Ghost, yt = y.role == Role::Ghost;
+        const bool xt = x.role == Role::Trigger, yt = y.role == Role::Trigger;
         if ((yt && !xt) || (xt && yt && y.id < x.id)) std::swap(a, b);
         return {KeyOf(x, y), a, b, 0};
     }
@@ -880,7 +1006,7 @@ struct PhysicsWorld::Impl {
             if (InfoOf(o).body == &b) continue;
             ForEachCollider(o, [&](Collider::Impl& other) {
                 auto test = [&](Collider::Impl& mine) {
-                    if (mine.role != Role::Ghost && other.role != Role::Ghost) return;
+                    if (mine.role != Role::Trigger && other.role != Role::Trigger) return;
                     if (!PairAllowed(mine, other)) return;
                     const std::uint64_t key = KeyOf(mine, other);
                     if (Known(pairs, key) || Known(cur, key)) return;
@@ -899,14 +1025,19 @@ struct PhysicsWorld::Impl {
     void Evaluate() {
         ++geomStamp;
         std::vector<Pair> cur;
+        AabbCollector hits;
         for (Collider::Impl* t : colliders) {
-            if (t->role != Role::Ghost) continue;
-            auto* ghost = static_cast<btGhostObject*>(t->object.get());
-            for (int i = 0; i < ghost->getNumOverlappingObjects(); ++i) {
-                ForEachCollider(ghost->getOverlappingObject(i), [&](Collider::Impl& o) {
-                    if (o.role == Role::Ghost && o.id < t->id) return;  // o's pass covers it
-                    if (!PairAllowed(*t, o)) return;
-                    if (physics::Overlaps(Geom(*t), Geom(o))) cur.push_back(MakePair(*t, o));
+            if (t->role != Role::Trigger) continue;
+            const btBroadphaseProxy* proxy = t->object->getBroadphaseHandle();
+            if (!proxy) continue;
+            hits.objects.clear();
+            broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, hits);
+            for (const btCollisionObject* o : hits.objects) {
+                ForEachCollider(o, [&](Collider::Impl& other) {
+                    if (other.role == Role::Trigger && other.id < t->id) return;  // its own pass
+                    if (!PairAllowed(*t, other)) return;
+                    if (physics::Overlaps(Geom(*t), Geom(other)))
+                        cur.push_back(MakePair(*t, other));
                 });
             }
         }
@@ -1020,10 +1151,17 @@ struct PhysicsWorld::Impl {
 
     Scene& scene;
     btDefaultCollisionConfiguration config;
+    // Bullet's default set sends sphere-box pairs through the general convex solver; the direct
+    // test is several times cheaper and goods are spheres and boxes.
+    btSphereBoxCollisionAlgorithm::CreateFunc sphereBox;
+    btSphereBoxCollisionAlgorithm::CreateFunc boxSphere;
     Dispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    // Sweep and prune: goods riding in a cart move together and never change places with each
+    // other, so moving them costs next to nothing (a tree broadphase re-collides each of them).
+    bt32BitAxisSweep3 broadphase{btVector3(-WorldExtent, -WorldExtent, -WorldExtent),
+                                 btVector3(WorldExtent, WorldExtent, WorldExtent), MaxObjects,
+                                 nullptr, true};
     btSequentialImpulseConstraintSolver solver;
-    btGhostPairCallback ghostCallback;
     PairFilter filter;
     DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
@@ -1037,6 +1175,8 @@ struct PhysicsWorld::Impl {
     bool refilter = false;
     bool dimsDirty = true;
     bool carriersDirty = true;
+    bool anyMoved = false;
+    std::vector<Rigidbody::Impl*> riders;  // dynamic bodies with a kinematic carrier
     std::uint64_t hierarchyVersion = ~0ull;
     std::uint64_t carriersVersion = ~0ull;
     std::uint32_t nextId = 1;

@@ -94,5 +94,32 @@ TEST_F(CartTest, HeldGoodsLetLooseInAMovingCartStayWhereTheyLanded) {
     }
 }
 
+TEST_F(CartTest, SettledGoodsSleepInTheMovingCartAndWakeWhenHit) {
+    mover->velocity = {0, 0, 10};
+    std::vector<Rigidbody*> goods;
+    for (int i = 0; i < 6; ++i) {
+        GameObject& good = Box("good", vec3(0), {0.5f, 0.5f, 0.5f}, false, &cart->GetTransform());
+        good.GetTransform().SetLocalPosition(
+            {-1.25f + (i % 3) * 1.25f, 0.8f, i < 3 ? -1.0f : 1.0f});
+        goods.push_back(&Body(good, false));
+        goods.back()->SetVelocity(mover->velocity);
+    }
+    platform.RunSeconds(5.0f);
+    for (Rigidbody* rb : goods) {
+        EXPECT_TRUE(rb->IsSleeping());
+        EXPECT_NEAR(rb->Velocity().z, 10.0f, 1.0f);  // asleep, it keeps the cart's velocity
+        EXPECT_TRUE(InsideBed(InCart(rb->GetGameObject())));
+    }
+    const vec3 before = InCart(goods[0]->GetGameObject());
+    goods[0]->AddImpulse({0, 3, 0});
+    EXPECT_FALSE(goods[0]->IsSleeping());
+    platform.RunSeconds(0.2f);
+    const vec3 after = InCart(goods[0]->GetGameObject());
+    EXPECT_GT(after.y, before.y + 0.2f);
+    EXPECT_NEAR(after.z, before.z, 0.1f);  // thrown straight up relative to the cart
+    platform.RunSeconds(2.0f);
+    EXPECT_TRUE(InsideBed(InCart(goods[0]->GetGameObject())));
+}
+
 }  // namespace
 }  // namespace engine::test

@@ -73,6 +73,20 @@ TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndPushesDynamicOnes) {
     EXPECT_NEAR(crate.GetTransform().Position().z, 0.0f, 0.3f);
 }
 
+TEST_F(PhysicsTest, MovingKinematicBodyWakesASleepingBodyItRunsInto) {
+    Ground();
+    GameObject& pusher = Box("pusher", {-3, 0.75f, 0}, {1, 1.5f, 3});
+    Body(pusher, true, false);
+    auto& mover = pusher.AddComponent<StepMover>();
+    GameObject& crate = Box("crate", {0, 0.5f, 0}, {1, 1, 1});
+    Rigidbody& rb = Body(crate, false);
+    platform.RunSeconds(4.0f);
+    ASSERT_TRUE(rb.IsSleeping());
+    mover.velocity = {4, 0, 0};
+    platform.RunSeconds(2.0f);
+    EXPECT_GT(crate.GetTransform().Position().x, 4.0f);
+}
+
 TEST_F(PhysicsTest, KinematicToDynamicAndBack) {
     Ground();
     GameObject& box = Box("box", {0, 4, 0}, {1, 1, 1});
