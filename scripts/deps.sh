@@ -3,7 +3,8 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libgles-dev libegl-dev libbullet-dev libglm-dev libtweeny-dev
+  libsdl2-dev libgles-dev libegl-dev libgles2 libegl-mesa0 libglx-mesa0 libgl1-mesa-dri
+  libbullet-dev libglm-dev libtweeny-dev
   libstb-dev nlohmann-json3-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
