@@ -7,6 +7,8 @@
 #include <fstream>
 #include <set>
 
+#include "content/models/Models.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/render/Camera.h"
@@ -208,4 +210,73 @@ TEST_F(RenderGl, ConfettiAndWorldLabelsShowOverTheScene) {
     // The label sits above the screen centre, facing the camera.
     float text = after.ShareNot(Color(0, 0, 0, 1), 100, 150, 260, 320);
     EXPECT_GT(text, 0.05f);
+}
+
+// A piece of a level built from the game's models, seen from the running camera's place.
+TEST_F(RenderGl, ModelsMakeALevelScene) {
+    auto& cam = AddCamera(vec3(0, 7, -9), vec3(28, 0, 0));
+    cam.SetFieldOfView(60);
+    content::models::Sky(scene);
+    auto& level = scene.CreateObject("Level");
+    Transform& t = level.GetTransform();
+    for (int i = 0; i < 3; ++i) {
+        auto& p = scene.CreateObject("Platform", &t);
+        p.GetTransform().SetLocalPosition(vec3(0, 0, 10 + 20 * i));
+        content::models::RoadPlatform(scene, p.GetTransform(), 8, 20);
+    }
+    auto& player = scene.CreateObject("Player", &t);
+    player.GetTransform().SetLocalPosition(vec3(0, 0, 0));
+    auto& animator = player.AddComponent<Animator>();
+    animator.DefineBool("IsPush", true);
+    content::models::Character(scene, player.GetTransform());
+    auto& cart = scene.CreateObject("Cart", &player.GetTransform());
+    cart.GetTransform().SetLocalPosition(vec3(0, 0, 1.6f));
+    content::models::Cart(scene, cart.GetTransform());
+    const char* kinds[] = {"Tomatoes", "Milk", "Bread", "Juice", "Apples", "Cheese"};
+    for (int i = 0; i < 6; ++i) {
+        auto& g = scene.CreateObject("Good", &cart.GetTransform());
+        g.GetTransform().SetLocalPosition(vec3(-0.5f + 0.5f * (i % 3), 0.6f, 0 + 0.5f * (i / 3)));
+        content::models::Goods(scene, g.GetTransform(), kinds[i], vec3(0.4f),
+                               Color(0.9f, 0.3f, 0.2f, 1));
+    }
+    auto& shop = scene.CreateObject("Shop", &t);
+    shop.GetTransform().SetLocalPosition(vec3(-5.5f, 0, 12));
+    content::models::ShopStand(scene, shop.GetTransform(), 4, Color(0.2f, 0.7f, 0.3f, 1));
+    auto& barrier = scene.CreateObject("Obstacle", &t);
+    barrier.GetTransform().SetLocalPosition(vec3(2, 0, 16));
+    content::models::Barrier(scene, barrier.GetTransform(), 3);
+    auto& ramp = scene.CreateObject("Ramp", &t);
+    ramp.GetTransform().SetLocalPosition(vec3(-1.5f, 0, 22));
+    content::models::Ramp(scene, ramp.GetTransform(), 3, 4, 1.2f);
+    auto& booster = scene.CreateObject("Booster", &t);
+    booster.GetTransform().SetLocalPosition(vec3(2, 0, 8));
+    content::models::Booster(scene, booster.GetTransform(), {2, 3});
+    auto& cash = scene.CreateObject("Cash", &t);
+    cash.GetTransform().SetLocalPosition(vec3(-2, 0.4f, 8));
+    content::models::Cash(scene, cash.GetTransform());
+    auto& buyer = scene.CreateObject("Buyer", &t);
+    buyer.GetTransform().SetLocalPosition(vec3(5.5f, 0, 26));
+    buyer.GetTransform().SetLocalEulerAngles(vec3(0, -90, 0));
+    buyer.AddComponent<Animator>().DefineBool("IsCarrying", true);
+    content::models::Buyer(scene, buyer.GetTransform())
+        .body->GetMaterial()
+        .SetColor("_Color", Color(0.9f, 0.2f, 0.8f, 1));
+    Picture p = Frame(20);
+    EXPECT_GT(p.DistinctColours(), 40u);
+    // The sky fills the top, the road the bottom middle.
+    EXPECT_GT(p.At(p.width / 2, 5).b, p.At(p.width / 2, 5).r);
+    EXPECT_GT(p.ShareNot(p.At(p.width / 2, 5), 0, p.height / 2, p.width, p.height), 0.8f);
+    // Instancing keeps the draw calls far below the number of parts.
+    auto& stats = platform.GetRenderer()->LastFrame();
+    EXPECT_GT(stats.instances, 150);
+    EXPECT_LT(stats.drawCalls, stats.instances / 3);
+
+    // Lying flat after the award flight changes the picture of the character.
+    animator.DefineBool("IsFlatImpact", true);
+    Picture flat = Frame(30);
+    int changed = 0;
+    for (int y = p.height / 2; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (glm::length(vec3(p.At(x, y)) - vec3(flat.At(x, y))) > 0.1f) ++changed;
+    EXPECT_GT(changed, 500);
 }

@@ -1,0 +1,460 @@
+#include "content/models/Models.h"
+
+#include <cmath>
+
+#include "content/models/CharacterPose.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshLibrary.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace content::models {
+
+using engine::Color;
+using engine::GameObject;
+using engine::MeshRenderer;
+using engine::MeshShape;
+using engine::Scene;
+using engine::Transform;
+using engine::vec2;
+using engine::vec3;
+
+namespace {
+
+GameObject& Node(Scene& scene, const char* name, Transform& parent, vec3 pos,
+                 vec3 euler = vec3(0)) {
+    GameObject& o = scene.CreateObject(name, &parent);
+    o.GetTransform().SetLocalPosition(pos);
+    if (euler != vec3(0)) o.GetTransform().SetLocalEulerAngles(euler);
+    return o;
+}
+
+MeshRenderer& Part(Scene& scene, const char* name, Transform& parent, vec3 pos, MeshShape shape,
+                   vec3 size, Color color, vec3 euler = vec3(0)) {
+    return Node(scene, name, parent, pos, euler).AddComponent<MeshRenderer>(shape, size, color);
+}
+
+Color Darker(Color c, float f = 0.75f) {
+    return Color(vec3(c) * f, c.a);
+}
+
+}  // namespace
+
+CharacterModel Character(Scene& scene, Transform& parent, const CharacterColors& c) {
+    GameObject& root = Node(scene, "Body", parent, vec3(0));
+    Transform& r = root.GetTransform();
+    CharacterPose::Limbs limbs;
+    GameObject& hips = Node(scene, "Hips", r, vec3(0, 0.88f, 0));
+    limbs.hips = &hips.GetTransform();
+    CharacterModel model;
+    model.root = &root;
+    model.body = &Part(scene, "Torso", hips.GetTransform(), vec3(0, 0.36f, 0),
+                       MeshShape::RoundedBox, vec3(0.6f, 0.7f, 0.38f), c.shirt);
+    Part(scene, "Belt", hips.GetTransform(), vec3(0, 0.04f, 0), MeshShape::RoundedBox,
+         vec3(0.58f, 0.12f, 0.36f), c.trousers);
+    GameObject& head = Node(scene, "Head", hips.GetTransform(), vec3(0, 0.74f, 0));
+    limbs.head = &head.GetTransform();
+    Transform& h = head.GetTransform();
+    Part(scene, "Neck", h, vec3(0, 0.04f, 0), MeshShape::Cylinder, vec3(0.16f, 0.1f, 0.16f),
+         c.skin);
+    Part(scene, "Face", h, vec3(0, 0.27f, 0), MeshShape::Sphere, vec3(0.44f, 0.46f, 0.42f), c.skin);
+    Part(scene, "Hair", h, vec3(0, 0.37f, -0.03f), MeshShape::Sphere, vec3(0.47f, 0.32f, 0.45f),
+         c.hair);
+    for (float x : {-0.09f, 0.09f})
+        Part(scene, "Eye", h, vec3(x, 0.29f, 0.2f), MeshShape::Sphere, vec3(0.07f),
+             Color(0.1f, 0.1f, 0.12f, 1));
+    Part(scene, "Nose", h, vec3(0, 0.23f, 0.22f), MeshShape::Sphere, vec3(0.07f),
+         Darker(c.skin, 0.9f));
+    for (int side : {-1, 1}) {
+        float x = 0.39f * static_cast<float>(side);
+        GameObject& arm = Node(scene, side < 0 ? "Arm left" : "Arm right", hips.GetTransform(),
+                               vec3(x, 0.64f, 0));
+        (side < 0 ? limbs.armLeft : limbs.armRight) = &arm.GetTransform();
+        Part(scene, "Sleeve", arm.GetTransform(), vec3(0, -0.14f, 0), MeshShape::Capsule,
+             vec3(0.19f, 0.34f, 0.19f), c.shirt);
+        Part(scene, "Forearm", arm.GetTransform(), vec3(0, -0.42f, 0), MeshShape::Capsule,
+             vec3(0.15f, 0.34f, 0.15f), c.skin);
+        Part(scene, "Hand", arm.GetTransform(), vec3(0, -0.62f, 0), MeshShape::Sphere, vec3(0.17f),
+             c.skin);
+        float lx = 0.15f * static_cast<float>(side);
+        GameObject& leg = Node(scene, side < 0 ? "Leg left" : "Leg right", r, vec3(lx, 0.86f, 0));
+        (side < 0 ? limbs.legLeft : limbs.legRight) = &leg.GetTransform();
+        Part(scene, "Thigh", leg.GetTransform(), vec3(0, -0.38f, 0), MeshShape::RoundedBox,
+             vec3(0.22f, 0.76f, 0.26f), c.trousers);
+        Part(scene, "Shoe", leg.GetTransform(), vec3(0, -0.8f, 0.05f), MeshShape::RoundedBox,
+             vec3(0.22f, 0.12f, 0.36f), c.shoes);
+    }
+    root.AddComponent<CharacterPose>().SetLimbs(limbs);
+    root.AddComponent<engine::BlobShadow>(0.45f, 0.35f, 0.0f);
+    return model;
+}
+
+CharacterModel Buyer(Scene& scene, Transform& parent) {
+    CharacterColors c;
+    c.shirt = Color(1, 1, 1, 1);
+    c.trousers = Color(0.28f, 0.30f, 0.36f, 1);
+    c.hair = Color(0.12f, 0.10f, 0.10f, 1);
+    return Character(scene, parent, c);
+}
+
+engine::GameObject& Cart(Scene& scene, Transform& parent) {
+    const Color metal{0.78f, 0.80f, 0.85f, 1};
+    const Color blue{0.18f, 0.52f, 0.95f, 1};
+    const Color rubber{0.14f, 0.14f, 0.16f, 1};
+    GameObject& root = Node(scene, "Cart look", parent, vec3(0));
+    Transform& t = root.GetTransform();
+    Part(scene, "Floor", t, vec3(0, 0.55f, 0.2f), MeshShape::Box, vec3(1.5f, 0.08f, 1.8f), blue);
+    for (float x : {-0.78f, 0.78f})
+        Part(scene, "Side", t, vec3(x, 0.98f, 0.2f), MeshShape::Box, vec3(0.06f, 0.8f, 1.9f), blue);
+    Part(scene, "Front", t, vec3(0, 0.98f, 1.13f), MeshShape::Box, vec3(1.6f, 0.8f, 0.06f), blue);
+    Part(scene, "Back", t, vec3(0, 0.98f, -0.73f), MeshShape::Box, vec3(1.6f, 0.8f, 0.06f), blue);
+    // Rims and wires over the blue panels.
+    for (float x : {-0.8f, 0.8f})
+        Part(scene, "Rim", t, vec3(x, 1.4f, 0.2f), MeshShape::Box, vec3(0.09f, 0.09f, 1.96f),
+             metal);
+    for (float z : {-0.75f, 1.15f})
+        Part(scene, "Rim", t, vec3(0, 1.4f, z), MeshShape::Box, vec3(1.68f, 0.09f, 0.09f), metal);
+    for (int i = 0; i < 4; ++i)
+        for (float x : {-0.81f, 0.81f})
+            Part(scene, "Wire", t, vec3(x, 1.0f, -0.45f + 0.42f * static_cast<float>(i)),
+                 MeshShape::Box, vec3(0.03f, 0.78f, 0.04f), metal);
+    Part(scene, "Handle", t, vec3(0, 1.5f, -0.98f), MeshShape::Cylinder, vec3(0.09f, 1.5f, 0.09f),
+         Color(0.95f, 0.25f, 0.25f, 1), vec3(0, 0, 90));
+    for (float x : {-0.7f, 0.7f})
+        Part(scene, "Handle bar", t, vec3(x, 1.45f, -0.87f), MeshShape::Box,
+             vec3(0.06f, 0.06f, 0.26f), metal);
+    for (float x : {-0.62f, 0.62f}) {
+        Part(scene, "Leg", t, vec3(x, 0.33f, 0.2f), MeshShape::Box, vec3(0.06f, 0.4f, 1.6f), metal);
+        for (float z : {-0.45f, 0.9f})
+            Part(scene, "Wheel", t, vec3(x, 0.13f, z), MeshShape::Cylinder,
+                 vec3(0.26f, 0.1f, 0.26f), rubber, vec3(0, 0, 90));
+    }
+    root.AddComponent<engine::BlobShadow>(1.2f, 0.3f, 0.0f);
+    return root;
+}
+
+engine::GameObject& CartWreck(Scene& scene, Transform& parent) {
+    const Color blue{0.16f, 0.40f, 0.75f, 1};
+    const Color metal{0.62f, 0.64f, 0.68f, 1};
+    GameObject& root = Node(scene, "Wreck look", parent, vec3(0));
+    Transform& t = root.GetTransform();
+    Part(scene, "Floor", t, vec3(0.1f, 0.12f, 0.2f), MeshShape::Box, vec3(1.5f, 0.08f, 1.8f), blue,
+         vec3(4, 20, -6));
+    Part(scene, "Side", t, vec3(-0.9f, 0.25f, 0.1f), MeshShape::Box, vec3(0.06f, 0.8f, 1.9f), blue,
+         vec3(10, 15, 70));
+    Part(scene, "Side", t, vec3(1.0f, 0.3f, 0.4f), MeshShape::Box, vec3(0.06f, 0.8f, 1.9f), blue,
+         vec3(-8, 30, -60));
+    Part(scene, "Front", t, vec3(0.2f, 0.45f, 1.2f), MeshShape::Box, vec3(1.6f, 0.8f, 0.06f), blue,
+         vec3(35, 10, 8));
+    Part(scene, "Handle", t, vec3(-0.4f, 0.1f, -1.1f), MeshShape::Cylinder,
+         vec3(0.09f, 1.5f, 0.09f), Color(0.85f, 0.22f, 0.22f, 1), vec3(0, 35, 85));
+    Part(scene, "Wheel", t, vec3(1.1f, 0.1f, -0.7f), MeshShape::Cylinder, vec3(0.26f, 0.1f, 0.26f),
+         Color(0.14f, 0.14f, 0.16f, 1));
+    Part(scene, "Rim", t, vec3(0, 0.2f, -0.4f), MeshShape::Box, vec3(1.6f, 0.09f, 0.09f), metal,
+         vec3(0, -25, 15));
+    return root;
+}
+
+std::string GoodsIcon(const std::string& kind) {
+    if (kind == "Tomatoes") return "icon_tomatoes";
+    if (kind == "Milk") return "icon_milk";
+    if (kind == "Bread") return "icon_bread";
+    if (kind == "Juice") return "icon_juice";
+    if (kind == "Apples") return "icon_apples";
+    if (kind == "Cheese") return "icon_cheese";
+    return "coin";
+}
+
+engine::GameObject& Goods(Scene& scene, Transform& parent, const std::string& kind, vec3 size,
+                          Color color) {
+    // Built one unit large, standing on y = 0, then scaled to the size.
+    GameObject& root = Node(scene, "Goods look", parent, vec3(0));
+    root.GetTransform().SetLocalScale(size);
+    Transform& t = root.GetTransform();
+    const Color green{0.25f, 0.6f, 0.2f, 1};
+    if (kind == "Tomatoes" || kind == "Apples") {
+        Part(scene, "Fruit", t, vec3(0, 0.5f, 0), MeshShape::Sphere, vec3(1, 0.92f, 1), color);
+        Part(scene, "Stem", t, vec3(0, 0.98f, 0), MeshShape::Cylinder, vec3(0.1f, 0.2f, 0.1f),
+             kind == "Apples" ? Color(0.4f, 0.25f, 0.1f, 1) : green);
+        if (kind == "Apples")
+            Part(scene, "Leaf", t, vec3(0.14f, 1.0f, 0), MeshShape::Sphere,
+                 vec3(0.3f, 0.06f, 0.16f), green, vec3(0, 0, 20));
+        else
+            Part(scene, "Leaves", t, vec3(0, 0.95f, 0), MeshShape::Cone, vec3(0.5f, 0.12f, 0.5f),
+                 green);
+    } else if (kind == "Milk") {
+        Part(scene, "Carton", t, vec3(0, 0.4f, 0), MeshShape::Box, vec3(1, 0.8f, 1), color);
+        Part(scene, "Label", t, vec3(0, 0.42f, 0), MeshShape::Box, vec3(1.02f, 0.3f, 1.02f),
+             Color(0.2f, 0.5f, 0.95f, 1));
+        Part(scene, "Roof", t, vec3(0, 0.86f, 0), MeshShape::Box, vec3(0.72f, 0.72f, 1.0f),
+             Color(0.2f, 0.5f, 0.95f, 1), vec3(0, 0, 45));
+    } else if (kind == "Bread") {
+        Part(scene, "Loaf", t, vec3(0, 0.5f, 0), MeshShape::RoundedBox, vec3(1, 1, 1), color);
+        for (int i = 0; i < 3; ++i)
+            Part(scene, "Cut", t, vec3(0, 0.99f, -0.25f + 0.25f * static_cast<float>(i)),
+                 MeshShape::Box, vec3(0.6f, 0.04f, 0.08f), Color(0.98f, 0.86f, 0.6f, 1));
+    } else if (kind == "Juice") {
+        Part(scene, "Bottle", t, vec3(0, 0.36f, 0), MeshShape::Cylinder, vec3(1, 0.72f, 1), color);
+        Part(scene, "Shoulder", t, vec3(0, 0.78f, 0), MeshShape::Cone, vec3(1, 0.16f, 1), color);
+        Part(scene, "Neck", t, vec3(0, 0.88f, 0), MeshShape::Cylinder, vec3(0.36f, 0.1f, 0.36f),
+             color);
+        Part(scene, "Cap", t, vec3(0, 0.96f, 0), MeshShape::Cylinder, vec3(0.42f, 0.08f, 0.42f),
+             Color(0.95f, 0.25f, 0.25f, 1));
+        Part(scene, "Label", t, vec3(0, 0.38f, 0), MeshShape::Cylinder, vec3(1.03f, 0.3f, 1.03f),
+             Color(1, 0.95f, 0.6f, 1));
+    } else if (kind == "Cheese") {
+        // A wedge: a three-sided prism lying on its side.
+        auto& lib = scene.GetOrAddSystem<engine::MeshLibrary>();
+        engine::MeshRef wedge =
+            lib.Get("wedge", [] { return engine::primitives::Cylinder(0.5f, 1, 3); });
+        Node(scene, "Wedge", t, vec3(0, 0.25f, 0), vec3(0, 0, 90))
+            .AddComponent<MeshRenderer>(wedge, color)
+            .GetTransform()
+            .SetLocalScale(vec3(1.0f, 1, 1.0f));
+        for (float x : {-0.2f, 0.15f})
+            Part(scene, "Hole", t, vec3(x, 0.3f, 0.43f), MeshShape::Sphere, vec3(0.14f),
+                 Darker(color, 0.8f));
+    } else {
+        Part(scene, "Box", t, vec3(0, 0.5f, 0), MeshShape::RoundedBox, vec3(1), color);
+    }
+    return root;
+}
+
+engine::GameObject& ShopStand(Scene& scene, Transform& parent, float width, Color awning,
+                              float facing) {
+    const Color wood{0.72f, 0.50f, 0.30f, 1};
+    const Color top{0.86f, 0.68f, 0.45f, 1};
+    GameObject& root = Node(scene, "Stand look", parent, vec3(0));
+    Transform& t = root.GetTransform();
+    Part(scene, "Counter", t, vec3(0, 0.45f, 0), MeshShape::Box, vec3(1.6f, 0.9f, width), wood);
+    Part(scene, "Counter top", t, vec3(0, 0.93f, 0), MeshShape::Box,
+         vec3(1.75f, 0.08f, width + 0.15f), top);
+    for (float z : {-width * 0.5f, width * 0.5f}) {
+        Part(scene, "Post", t, vec3(-0.7f * facing, 1.6f, z), MeshShape::Cylinder,
+             vec3(0.12f, 3.2f, 0.12f), wood);
+        Part(scene, "Post", t, vec3(0.7f * facing, 1.35f, z), MeshShape::Cylinder,
+             vec3(0.12f, 2.7f, 0.12f), wood);
+    }
+    int stripes = std::max(3, static_cast<int>(width / 0.5f));
+    float w = (width + 0.4f) / static_cast<float>(stripes);
+    for (int i = 0; i < stripes; ++i) {
+        float z = -(width + 0.4f) * 0.5f + w * (static_cast<float>(i) + 0.5f);
+        Color c = i % 2 ? Color(1, 1, 1, 1) : awning;
+        Part(scene, "Awning", t, vec3(0, 3.0f, z), MeshShape::Box, vec3(2.0f, 0.08f, w), c,
+             vec3(0, 0, -14 * facing));
+        Part(scene, "Valance", t, vec3(1.0f * facing, 2.62f, z), MeshShape::Box,
+             vec3(0.04f, 0.3f, w), c);
+    }
+    return root;
+}
+
+engine::GameObject& Board(Scene& scene, Transform& parent, vec2 size, float height, Color color) {
+    GameObject& root = Node(scene, "Board look", parent, vec3(0));
+    Transform& t = root.GetTransform();
+    Part(scene, "Post", t, vec3(0, height * 0.5f, 0.08f), MeshShape::Cylinder,
+         vec3(0.1f, height, 0.1f), Color(0.45f, 0.45f, 0.5f, 1));
+    Part(scene, "Frame", t, vec3(0, height + size.y * 0.5f, 0), MeshShape::RoundedBox,
+         vec3(size.x + 0.12f, size.y + 0.12f, 0.12f), Darker(color, 0.6f));
+    Part(scene, "Panel", t, vec3(0, height + size.y * 0.5f, -0.04f), MeshShape::Box,
+         vec3(size.x, size.y, 0.08f), color);
+    return root;
+}
+
+engine::GameObject& Zone(Scene& scene, Transform& parent, vec2 size, Color color) {
+    GameObject& root = Node(scene, "Zone look", parent, vec3(0, 0.02f, 0));
+    auto& r = root.AddComponent<MeshRenderer>(MeshShape::Plane, vec3(size.x, 1, size.y),
+                                              Color(vec3(color), 0.35f));
+    r.GetMaterial().SetUnlit(true);
+    r.GetMaterial().SetMainTexture("rounded");
+    return root;
+}
+
+engine::GameObject& Barrier(Scene& scene, Transform& parent, float width) {
+    GameObject& root = Node(scene, "Barrier look", parent, vec3(0));
+    Transform& t = root.GetTransform();
+    int n = std::max(3, static_cast<int>(width / 0.45f));
+    float w = width / static_cast<float>(n);
+    for (int i = 0; i < n; ++i)
+        Part(scene, "Stripe", t, vec3(-width * 0.5f + w * (static_cast<float>(i) + 0.5f), 0.85f, 0),
+             MeshShape::Box, vec3(w, 0.4f, 0.14f),
+             i % 2 ? Color(1, 1, 1, 1) : Color(0.92f, 0.18f, 0.15f, 1));
+    for (float x : {-width * 0.5f + 0.15f, width * 0.5f - 0.15f}) {
+        Part(scene, "Leg", t, vec3(x, 0.45f, 0), MeshShape::Box, vec3(0.1f, 0.9f, 0.1f),
+             Color(0.3f, 0.3f, 0.32f, 1));
+        Part(scene, "Foot", t, vec3(x, 0.04f, 0), MeshShape::Box, vec3(0.14f, 0.08f, 0.7f),
+             Color(0.3f, 0.3f, 0.32f, 1));
+    }
+    return root;
+}
+
+engine::GameObject& TrafficCone(Scene& scene, Transform& parent) {
+    GameObject& root = Node(scene, "Cone look", parent, vec3(0));
+    Transform& t = root.GetTransform();
+    const Color orange{1, 0.45f, 0.1f, 1};
+    Part(scene, "Base", t, vec3(0, 0.04f, 0), MeshShape::RoundedBox, vec3(0.7f, 0.08f, 0.7f),
+         orange);
+    Part(scene, "Cone", t, vec3(0, 0.5f, 0), MeshShape::Cone, vec3(0.5f, 0.9f, 0.5f), orange);
+    Part(scene, "Band", t, vec3(0, 0.5f, 0), MeshShape::Cylinder, vec3(0.3f, 0.12f, 0.3f),
+         Color(1, 1, 1, 1));
+    return root;
+}
+
+engine::GameObject& Cash(Scene& scene, Transform& parent) {
+    GameObject& root = Node(scene, "Cash look", parent, vec3(0));
+    Transform& t = root.GetTransform();
+    const Color note{0.35f, 0.75f, 0.35f, 1};
+    for (int i = 0; i < 3; ++i)
+        Part(scene, "Notes", t, vec3(0, 0.06f + 0.1f * static_cast<float>(i), 0), MeshShape::Box,
+             vec3(0.9f, 0.08f, 0.5f), i % 2 ? Darker(note, 0.85f) : note,
+             vec3(0, 8.0f * static_cast<float>(i), 0));
+    Part(scene, "Band", t, vec3(0, 0.16f, 0), MeshShape::Box, vec3(0.2f, 0.3f, 0.52f),
+         Color(0.95f, 0.85f, 0.3f, 1));
+    Part(scene, "Coin", t, vec3(0.1f, 0.55f, 0), MeshShape::Cylinder, vec3(0.5f, 0.08f, 0.5f),
+         Color(1, 0.78f, 0.15f, 1), vec3(90, 0, 0));
+    return root;
+}
+
+engine::GameObject& Booster(Scene& scene, Transform& parent, vec2 size) {
+    GameObject& root = Node(scene, "Booster look", parent, vec3(0));
+    Transform& t = root.GetTransform();
+    Part(scene, "Pad", t, vec3(0, 0.03f, 0), MeshShape::RoundedBox, vec3(size.x, 0.06f, size.y),
+         Color(0.2f, 0.3f, 0.9f, 1));
+    for (int i = 0; i < 3; ++i) {
+        float z = -size.y * 0.3f + size.y * 0.3f * static_cast<float>(i);
+        for (int side : {-1, 1}) {
+            auto& arrow = Part(
+                scene, "Arrow", t, vec3(0.22f * size.x * static_cast<float>(side) * 0.5f, 0.07f, z),
+                MeshShape::Box, vec3(size.x * 0.3f, 0.03f, 0.16f), Color(1, 0.9f, 0.2f, 1),
+                vec3(0, 35.0f * static_cast<float>(side), 0));
+            arrow.GetMaterial().SetUnlit(true);
+        }
+    }
+    return root;
+}
+
+engine::GameObject& Ramp(Scene& scene, Transform& parent, float width, float length, float height) {
+    GameObject& root = Node(scene, "Ramp look", parent, vec3(0));
+    Transform& t = root.GetTransform();
+    float slope = std::sqrt(length * length + height * height);
+    float angle = std::atan2(height, length) * 57.29578f;
+    auto& top = Part(scene, "Ramp top", t, vec3(0, height * 0.5f, 0), MeshShape::Box,
+                     vec3(width, 0.12f, slope), Color(1, 1, 1, 1), vec3(-angle, 0, 0));
+    top.GetMaterial().SetMainTexture("ramp_0");
+    for (float x : {-width * 0.5f, width * 0.5f})
+        Part(scene, "Ramp side", t, vec3(x, height * 0.5f - 0.1f, 0), MeshShape::Box,
+             vec3(0.12f, 0.2f, slope), Color(0.35f, 0.35f, 0.4f, 1), vec3(-angle, 0, 0));
+    Part(scene, "Ramp post", t, vec3(0, height * 0.5f, length * 0.5f - 0.1f), MeshShape::Box,
+         vec3(width * 0.9f, height, 0.15f), Color(0.35f, 0.35f, 0.4f, 1));
+    return top.GetGameObject();
+}
+
+engine::GameObject& RoadPlatform(Scene& scene, Transform& parent, float width, float length) {
+    GameObject& root = Node(scene, "Road look", parent, vec3(0));
+    Transform& t = root.GetTransform();
+    auto& top = Part(scene, "Road top", t, vec3(0, -0.25f, 0), MeshShape::Box,
+                     vec3(width, 0.5f, length), Color(0.78f, 0.80f, 0.84f, 1));
+    (void)top;
+    Part(scene, "Road base", t, vec3(0, -1.0f, 0), MeshShape::Box,
+         vec3(width - 0.6f, 1.0f, length - 0.2f), Color(0.45f, 0.48f, 0.56f, 1));
+    for (float x : {-width * 0.5f - 0.15f, width * 0.5f + 0.15f})
+        Part(scene, "Edge", t, vec3(x, 0.0f, 0), MeshShape::Box, vec3(0.3f, 0.5f, length),
+             Color(0.98f, 0.72f, 0.2f, 1));
+    for (float z = -length * 0.5f + 2.5f; z < length * 0.5f; z += 5)
+        Part(scene, "Dash", t, vec3(0, 0.005f, z), MeshShape::Box, vec3(0.18f, 0.01f, 2.0f),
+             Color(1, 1, 1, 1));
+    return root;
+}
+
+engine::GameObject& FinishLine(Scene& scene, Transform& parent, float width) {
+    GameObject& root = Node(scene, "Finish look", parent, vec3(0));
+    Transform& t = root.GetTransform();
+    int n = std::max(4, static_cast<int>(width / 0.5f));
+    float w = width / static_cast<float>(n);
+    for (int row = 0; row < 2; ++row)
+        for (int i = 0; i < n; ++i)
+            Part(scene, "Check", t,
+                 vec3(-width * 0.5f + w * (static_cast<float>(i) + 0.5f), 0.01f,
+                      (static_cast<float>(row) - 0.5f) * w),
+                 MeshShape::Box, vec3(w, 0.02f, w),
+                 (i + row) % 2 ? Color(0.1f, 0.1f, 0.12f, 1) : Color(1, 1, 1, 1));
+    for (float x : {-width * 0.5f - 0.3f, width * 0.5f + 0.3f})
+        Part(scene, "Pillar", t, vec3(x, 2.0f, 0), MeshShape::Cylinder, vec3(0.35f, 4.0f, 0.35f),
+             Color(0.95f, 0.3f, 0.35f, 1));
+    Part(scene, "Banner", t, vec3(0, 4.1f, 0), MeshShape::RoundedBox,
+         vec3(width + 1.2f, 0.8f, 0.25f), Color(0.2f, 0.55f, 0.95f, 1));
+    for (int i = 0; i < n; ++i)
+        Part(scene, "Banner check", t,
+             vec3(-width * 0.5f + w * (static_cast<float>(i) + 0.5f), 4.1f, -0.14f), MeshShape::Box,
+             vec3(w * 0.5f, 0.3f, 0.02f), i % 2 ? Color(1, 1, 1, 1) : Color(0.1f, 0.1f, 0.12f, 1));
+    return root;
+}
+
+GiftBoxModel GiftBox(Scene& scene, Transform& parent, float size, Color paper, Color ribbon,
+                     vec3 leftClose, vec3 rightClose, vec3 forwardClose, vec3 backClose) {
+    GiftBoxModel m;
+    GameObject& root = Node(scene, "Gift look", parent, vec3(0));
+    m.root = &root;
+    Transform& t = root.GetTransform();
+    float h = size * 0.5f;
+    Part(scene, "Box", t, vec3(0, h, 0), MeshShape::Box, vec3(size), paper);
+    Part(scene, "Ribbon", t, vec3(0, h, 0), MeshShape::Box,
+         vec3(size * 0.16f, size * 1.01f, size * 1.01f), ribbon);
+    Part(scene, "Ribbon", t, vec3(0, h, 0), MeshShape::Box,
+         vec3(size * 1.01f, size * 1.01f, size * 0.16f), ribbon);
+    // Each flap hangs on a pivot on its top edge. The flap is made lying shut over the top and
+    // turned back by its close rotation, so local rotation zero is open and the close rotation
+    // shuts it.
+    struct Spec {
+        const char* name;
+        vec3 hinge;
+        vec3 closedOffset;  // flap centre from the hinge when shut
+        vec3 closedSize;
+        vec3 close;
+        Transform** out;
+    };
+    float th = size * 0.04f;
+    Spec specs[] = {
+        {"Flap left", vec3(-h, size, 0), vec3(h * 0.5f, th, 0), vec3(h, th, size), leftClose,
+         &m.left},
+        {"Flap right", vec3(h, size, 0), vec3(-h * 0.5f, th, 0), vec3(h, th, size), rightClose,
+         &m.right},
+        {"Flap forward", vec3(0, size, h), vec3(0, th * 2, -h * 0.5f), vec3(size, th, h),
+         forwardClose, &m.forward},
+        {"Flap back", vec3(0, size, -h), vec3(0, th * 2, h * 0.5f), vec3(size, th, h), backClose,
+         &m.back},
+    };
+    for (const Spec& s : specs) {
+        GameObject& pivot = Node(scene, s.name, t, s.hinge);
+        engine::quat open = glm::inverse(engine::EulerToQuat(s.close));
+        GameObject& flap = Node(scene, "Flap", pivot.GetTransform(), open * s.closedOffset);
+        flap.GetTransform().SetLocalRotation(open);
+        flap.AddComponent<MeshRenderer>(MeshShape::Box, s.closedSize, Darker(paper, 0.92f));
+        *s.out = &pivot.GetTransform();
+    }
+    return m;
+}
+
+engine::GameObject& MultiplierBoard(Scene& scene, Transform& parent, float width) {
+    GameObject& root = Node(scene, "Board body", parent, vec3(0));
+    root.AddComponent<MeshRenderer>(MeshShape::RoundedBox, vec3(width, 0.35f, 1.6f),
+                                    Color(0.2f, 0.4f, 1, 1));
+    Part(scene, "Trim", root.GetTransform(), vec3(0, 0.19f, -0.78f), MeshShape::Box,
+         vec3(width * 0.98f, 0.06f, 0.06f), Color(1, 1, 1, 0.9f));
+    return root;
+}
+
+engine::GameObject& Sky(Scene& scene) {
+    GameObject& root = scene.CreateObject("Sky");
+    auto& env = root.AddComponent<engine::Environment>();
+    env.skyZenith = Color(0.30f, 0.58f, 0.96f, 1);
+    env.skyHorizon = Color(0.80f, 0.92f, 1.0f, 1);
+    env.fogColor = env.skyHorizon;
+    env.fogStart = 70;
+    env.fogEnd = 160;
+    GameObject& sun = scene.CreateObject("Sun", &root.GetTransform());
+    sun.GetTransform().SetEulerAngles(vec3(50, -30, 0));
+    sun.AddComponent<engine::DirectionalLight>();
+    return root;
+}
+
+}  // namespace content::models
