@@ -213,3 +213,44 @@ TEST_F(Buyers, GoodsTakenFromTheCartInMidAirGoOnlyToTheBuyer) {
                     0, 1e-4f);
     }
 }
+
+TEST_F(Buyers, SecondVisitCountsPastTheOrderWithoutASecondSmile) {
+    BuyerParts b = Paid(2, apple);
+    Load(apple, 4);
+    Enter();
+    platform.RunSeconds(1.5f);
+    ASSERT_EQ(b.count->GetText(), "2/2");
+    ASSERT_TRUE(b.smile->GetGameObject().ActiveSelf());
+    const std::string smile = b.smile->Sprite();
+    Leave();
+    platform.Step(3);
+    Enter();
+    platform.Step(1);
+    // Each visit starts one more sale; the smile is not popped up again.
+    EXPECT_FLOAT_EQ(b.smile->GetTransform().LocalScale().x, 1.0f);
+    platform.RunSeconds(1);
+    EXPECT_EQ(b.count->GetText(), "4/2");
+    EXPECT_FALSE(b.count->GetGameObject().ActiveSelf());
+    EXPECT_FLOAT_EQ(b.smile->GetTransform().LocalScale().x, 1.0f);
+    EXPECT_EQ(b.smile->Sprite(), smile);
+    EXPECT_EQ(log.Of("ItemSold").size(), 2u);
+    EXPECT_TRUE(c.IsEmpty());
+}
+
+TEST_F(Buyers, DisabledBuyerIgnoresTheCartUntilEnabledAgain) {
+    BuyerParts b = Paid(2, apple);
+    Load(apple, 2);
+    b.buyer->SetEnabled(false);
+    Enter();
+    platform.RunSeconds(0.5f);
+    EXPECT_EQ(c.Count(), 2u);
+    EXPECT_EQ(b.buyer->CurrentAmountItems(), 0);
+    Leave();
+    platform.Step(3);
+    b.buyer->SetEnabled(true);
+    Enter();
+    platform.RunSeconds(1);
+    EXPECT_TRUE(c.IsEmpty());
+    EXPECT_EQ(b.count->GetText(), "2/2");
+    EXPECT_EQ(log.Of("ItemSold").size(), 1u);
+}

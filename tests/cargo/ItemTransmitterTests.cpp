@@ -38,7 +38,12 @@ struct Holder : Component, IItemsRecipient, IItemsSender {
         EXPECT_NEAR(glm::length(item.GetTransform().LocalPosition() - GetPosition()), 0, 1e-4f);
     }
     vec3 GetPosition() override {
-        Note("GetPosition");
+        // Asked once the incoming good is parented here and held.
+        std::string state;
+        if (auto children = GetTransform().Children(); !children.empty())
+            if (auto* g = children.back()->GetGameObject().GetComponent<Item>())
+                state = std::string(" after ") + (g->IsHeld() ? "held" : "loose") + " parented";
+        Note("GetPosition" + state);
         return {0, 1, 2};
     }
     Transform& ThisTransform() override { return GetTransform(); }
@@ -95,13 +100,20 @@ TEST_F(Transfers, NameTransferMovesEveryGoodOfTheNameOneDelayApart) {
     Give(apple, 2);
     Give(pear, 1);
     Give(apple, 2);
+    from.calls = &calls;
+    for (Item* g : from.goods) {
+        g->GetRigidbody()->SetUseGravity(false);
+        g->EnablePhysics();
+    }
     std::vector<std::string> order;
     auto h = host.StartRoutine(transmitter.MultiTransmittingCoroutine(
         from, to, std::string("Apple"), [&](Item& g) { order.push_back("action " + g.Name()); }));
-    // The first good leaves at once, in this order of calls.
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0], "GetPosition");
-    EXPECT_EQ(calls[1], "Receiving Apple held parented");
+    // The first good leaves at once, in this order of calls; goods lying loose in the sender
+    // are held before the landing point is asked.
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0], "GetItem Apple");
+    EXPECT_EQ(calls[1], "GetPosition after held parented");
+    EXPECT_EQ(calls[2], "Receiving Apple held parented");
     EXPECT_EQ(order.size(), 1u);
     platform.RunSeconds(1.0f);
     EXPECT_FALSE(h.IsRunning());

@@ -138,3 +138,22 @@ TEST_F(Shops, CartDrivenThroughAFullShopAtSpeed) {
     }
     EXPECT_EQ(inBed, 28);
 }
+
+TEST_F(Shops, DestroyedShopNoLongerHearsAZoneThatOutlivesIt) {
+    // A zone authored outside the shop's own hierarchy.
+    GameObject& zoneObject = scene.CreateObject("far zone");
+    zoneObject.GetTransform().SetPosition({0, 1.5f, 60});
+    BoxCollider& box = zoneObject.AddComponent<BoxCollider>();
+    box.SetTrigger(true);
+    box.SetSize({8, 4, 10});
+    ShopSellZone& zone = zoneObject.AddComponent<ShopSellZone>();
+    ShopParts other = BuildShop(scene, {6, 0, 100}, apple, 5);
+    other.shop->SetShopSellZone(&zone);
+    platform.RunSeconds(3);
+    scene.Destroy(other.shop->GetGameObject());
+    platform.Step();
+    c.GetTransform().SetPosition({0, 0.05f, 60});
+    platform.RunSeconds(0.5f);
+    EXPECT_TRUE(c.IsEmpty());
+    EXPECT_EQ(scene.Errors().Count(), 0u);
+}

@@ -217,3 +217,16 @@ TEST_F(Cart, PopUpPulsesOnceWhileChangesComeQuickly) {
     platform.RunSeconds(0.2f);
     EXPECT_FLOAT_EQ(t.LocalScale().x, 1.0f);
 }
+
+TEST_F(Cart, KnockedOutGoodsArePushedAlongTheCartsUp) {
+    Load(apple, 1);
+    Item& good = *c.Items().front();
+    c.GetTransform().SetEulerAngles({0, 0, -90});  // the cart on its side: its up is +x
+    const vec3 v0 = good.GetRigidbody()->Velocity();
+    c.TakeDamage(1);
+    // An impulse of 20 along the cart's up on a good of 0.2 mass: 100 units/s along +x at once.
+    const vec3 v = good.GetRigidbody()->Velocity() - v0;
+    EXPECT_NEAR(v.x, 100.0f, 1.0f);
+    EXPECT_NEAR(v.y, 0.0f, 1.0f);
+    EXPECT_NEAR(v.z, 0.0f, 1.0f);
+}
