@@ -404,7 +404,7 @@ GiftBoxModel GiftBox(Scene& scene, Transform& parent, float size, Color paper, C
     // Each flap hangs on a pivot on its top edge. The flap is made lying shut over the top and
     // turned back by its close rotation, so local rotation zero is open and the close rotation
     // shuts it.
-    struct Spec {
+    struct FlapShape {
         const char* name;
         vec3 hinge;
         vec3 closedOffset;  // flap centre from the hinge when shut
@@ -413,7 +413,7 @@ GiftBoxModel GiftBox(Scene& scene, Transform& parent, float size, Color paper, C
         Transform** out;
     };
     float th = size * 0.04f;
-    Spec specs[] = {
+    FlapShape flaps[] = {
         {"Flap left", vec3(-h, size, 0), vec3(h * 0.5f, th, 0), vec3(h, th, size), leftClose,
          &m.left},
         {"Flap right", vec3(h, size, 0), vec3(-h * 0.5f, th, 0), vec3(h, th, size), rightClose,
@@ -423,7 +423,7 @@ GiftBoxModel GiftBox(Scene& scene, Transform& parent, float size, Color paper, C
         {"Flap back", vec3(0, size, -h), vec3(0, th * 2, h * 0.5f), vec3(size, th, h), backClose,
          &m.back},
     };
-    for (const Spec& s : specs) {
+    for (const FlapShape& s : flaps) {
         GameObject& pivot = Node(scene, s.name, t, s.hinge);
         engine::quat open = glm::inverse(engine::EulerToQuat(s.close));
         GameObject& flap = Node(scene, "Flap", pivot.GetTransform(), open * s.closedOffset);
