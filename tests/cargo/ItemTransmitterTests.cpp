@@ -193,6 +193,18 @@ TEST_F(Transfers, StoppedRoutineLetsGoodsInTheAirLandAndSendsNoMore) {
     EXPECT_EQ(to.setOff.size(), 3u);
     EXPECT_EQ(to.landed.size(), 3u);
     EXPECT_EQ(from.goods.size(), 7u);
+
+    // A stopped count transfer never calls its callback.
+    int sold = 0;
+    h = host.StartRoutine(transmitter.MultiCountTransmittingCoroutine(3, std::string("Apple"), from,
+                                                                      to, [&] { ++sold; }));
+    platform.Step(4);  // goods at 0 and 0.05 s
+    h.Stop();
+    platform.RunSeconds(1);
+    EXPECT_EQ(to.setOff.size(), 5u);
+    EXPECT_EQ(to.landed.size(), 5u);
+    EXPECT_EQ(sold, 0);
+    EXPECT_EQ(from.goods.size(), 5u);
 }
 
 TEST_F(Transfers, WaitIsTheDelayReportedAtTheStart) {
@@ -207,11 +219,16 @@ TEST_F(Transfers, WaitIsTheDelayReportedAtTheStart) {
 
 TEST_F(Transfers, TransferEndsQuietlyWhenItsRecipientIsDestroyed) {
     Give(apple, 6);
+    std::vector<ObjectRef<GameObject>> goods;
+    for (Item* g : from.goods) goods.emplace_back(g->GetGameObject());
     host.StartRoutine(transmitter.MultiTransmittingCoroutine(from, to, std::nullopt));
     platform.Step(4);
     scene.Destroy(to.GetGameObject());  // the goods in the air go with it
     platform.RunSeconds(1);
     EXPECT_EQ(from.goods.size(), 4u);
+    EXPECT_FALSE(goods[0]);
+    EXPECT_FALSE(goods[1]);
+    EXPECT_TRUE(goods[2]);
     EXPECT_EQ(scene.Errors().Count(), 0u);
 }
 
