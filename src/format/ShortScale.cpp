@@ -177,18 +177,22 @@ void ShortScale::ParseIntInternal(int value, std::string& strVal, std::string& s
     symbol = Suffix(useSymbol, index);
 }
 
-void ShortScale::ParseFloatInternal(float value, std::string& strVal, std::string& symbol,
-                                    int precision, float startShortScale, bool useSymbol) {
+// The float and double workers: the same steps, with the magnitude, the sign, the threshold
+// tests and the division by 1000 all in the worker's own precision. The signed number part is
+// widened to double before its decimals are cut and it is printed.
+template <class Real>
+void ShortScale::ParseRealInternal(Real value, std::string& strVal, std::string& symbol,
+                                   int precision, Real startShortScale, bool useSymbol) {
     const std::string pattern = "#,#." + DecimalTail(precision);
     const double scale = DecimalScale(precision);
-    if (value == 0.0f || std::isnan(value)) {
+    if (value == Real(0) || std::isnan(value)) {
         strVal = "0";
         symbol.clear();
         return;
     }
-    const float sign = value < 0.0f ? -1.0f : 1.0f;
-    float magnitude = sign * value;
-    if (magnitude < 1000.0f || magnitude < startShortScale) {
+    const Real sign = value < Real(0) ? Real(-1) : Real(1);
+    Real magnitude = sign * value;
+    if (magnitude < Real(1000) || magnitude < startShortScale) {
         strVal =
             engine::FormatNumber(FloorTo(static_cast<double>(sign * magnitude), scale), pattern);
         symbol.clear();
@@ -198,36 +202,20 @@ void ShortScale::ParseFloatInternal(float value, std::string& strVal, std::strin
     int index = -1;
     do {
         ++index;
-        magnitude *= 0.001f;
-    } while (index < last && magnitude >= 1000.0f);
+        magnitude *= static_cast<Real>(0.001);
+    } while (index < last && magnitude >= Real(1000));
     strVal = engine::FormatNumber(FloorTo(static_cast<double>(sign * magnitude), scale), pattern);
     symbol = Suffix(useSymbol, index);
 }
 
+void ShortScale::ParseFloatInternal(float value, std::string& strVal, std::string& symbol,
+                                    int precision, float startShortScale, bool useSymbol) {
+    ParseRealInternal<float>(value, strVal, symbol, precision, startShortScale, useSymbol);
+}
+
 void ShortScale::ParseDoubleInternal(double value, std::string& strVal, std::string& symbol,
                                      int precision, double startShortScale, bool useSymbol) {
-    const std::string pattern = "#,#." + DecimalTail(precision);
-    const double scale = DecimalScale(precision);
-    if (value == 0.0 || std::isnan(value)) {
-        strVal = "0";
-        symbol.clear();
-        return;
-    }
-    const double sign = value < 0.0 ? -1.0 : 1.0;
-    double magnitude = sign * value;
-    if (magnitude < 1000.0 || magnitude < startShortScale) {
-        strVal = engine::FormatNumber(FloorTo(sign * magnitude, scale), pattern);
-        symbol.clear();
-        return;
-    }
-    const int last = LastIndex(useSymbol);
-    int index = -1;
-    do {
-        ++index;
-        magnitude *= 0.001;
-    } while (index < last && magnitude >= 1000.0);
-    strVal = engine::FormatNumber(FloorTo(sign * magnitude, scale), pattern);
-    symbol = Suffix(useSymbol, index);
+    ParseRealInternal<double>(value, strVal, symbol, precision, startShortScale, useSymbol);
 }
 
 std::string ShortScale::ParseInt(int value, const int& precision, const int& startShortScale,

@@ -57,4 +57,7 @@ private:
                                    int precision, float startShortScale, bool useSymbol);
     static void ParseDoubleInternal(double value, std::string& strVal, std::string& symbol,
                                     int precision, double startShortScale, bool useSymbol);
+    template <class Real>
+    static void ParseRealInternal(Real value, std::string& strVal, std::string& symbol,
+                                  int precision, Real startShortScale, bool useSymbol);
 };

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "cargo/IItemsSender.h"
+#include "TrackSupport.h"
 #include "cargo/Item.h"
 #include "cargo/ItemTransmitter.h"
 #include "engine/core/Scene.h"
@@ -19,23 +18,9 @@ using namespace engine;
 
 namespace {
 
-/// A pile of goods handed out earliest first.
-struct Pile : IItemsSender {
-    std::deque<Item*> items;
-    Item* GetItem(const std::optional<std::string>&) override {
-        if (items.empty()) return nullptr;
-        Item* item = items.front();
-        items.pop_front();
-        return item;
-    }
-    bool IsEmpty() const override { return items.empty(); }
-};
-
-struct Host : Component {};
-
-bool SameRotation(const quat& a, const quat& b) {
-    return std::abs(std::abs(glm::dot(a, b)) - 1.0f) < 1e-4f;
-}
+using tracktest::Host;
+using tracktest::Pile;
+using tracktest::SameRotation;
 
 struct GiftBox : ::testing::Test {
     Scene scene{11};
@@ -59,15 +44,7 @@ struct GiftBox : ::testing::Test {
         b.SetEars(&left, &right, &forward, &back);
         return b;
     }
-    Item& Good(const vec3& at, float mass = 1) {
-        GameObject& o = scene.CreateObject("good");
-        o.GetTransform().SetPosition(at);
-        o.AddComponent<BoxCollider>().SetSize(vec3(0.3f));
-        o.AddComponent<Rigidbody>().SetMass(mass);
-        Item& item = o.AddComponent<Item>();
-        item.Initialize("apple", 10);
-        return item;
-    }
+    Item& Good(const vec3& at, float mass = 1) { return tracktest::Good(scene, at, mass); }
     /// Goods put into the box as the finish does it, through the transmitter.
     std::vector<Item*> Load(int n) {
         Pile pile;

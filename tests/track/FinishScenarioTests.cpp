@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "cargo/IItemsSender.h"
+#include "TrackSupport.h"
 #include "cargo/Item.h"
 #include "cargo/ItemTransmitter.h"
 #include "cargo/ShopingCart.h"
@@ -55,35 +54,10 @@ constexpr float ZoneAt = 100;  // the road's length: the zone stands at its end
 
 struct FakeUI : IUIEventsHandler {};
 
-/// Goods handed out earliest first.
-struct Pile : IItemsSender {
-    std::deque<Item*> items;
-    Item* GetItem(const std::optional<std::string>&) override {
-        if (items.empty()) return nullptr;
-        Item* item = items.front();
-        items.pop_front();
-        return item;
-    }
-    bool IsEmpty() const override { return items.empty(); }
-};
-
-struct Host : Component {};
-
-Template BoardTemplate() {
-    return Template("board", [](Scene& s, Transform* parent) -> GameObject& {
-        GameObject& root = s.CreateObject("board", parent);
-        GameObject& body = s.CreateObject("body", &root.GetTransform());
-        body.AddComponent<MeshRenderer>(MeshShape::Box, vec3(4, 0.4f, 3));
-        Text& label = ui::CreateWorldLabel(s, "label", root.GetTransform(), vec3(0, 0.3f, -1.5f));
-        label.GetGameObject().AddComponent<MultiplierBoardDisplay>().SetMultiplierHeader(&label);
-        auto& fx = s.CreateObject("confetti", &root.GetTransform())
-                       .AddComponent<ParticleSystem>(ParticleSystem::Confetti());
-        auto& board = root.AddComponent<MultiplierBoard>();
-        board.SetBody(&body.GetTransform());
-        board.SetConfetti({&fx});
-        return root;
-    });
-}
+using tracktest::BoardTemplate;
+using tracktest::Host;
+using tracktest::Pile;
+using tracktest::SameRotation;
 
 /// The finish zone: the line at the origin, the stopping point 4 ahead, the box 8 ahead with a
 /// floor for the goods, and the tower 3 behind the box so that a board slid out by -3 lies
@@ -281,10 +255,6 @@ struct World {
         ASSERT_TRUE(platform.RunUntil([&] { return zone->GetPlayer() != nullptr; }, 120));
     }
 };
-
-bool SameRotation(const quat& a, const quat& b) {
-    return std::abs(std::abs(glm::dot(a, b)) - 1.0f) < 1e-3f;
-}
 
 std::size_t IndexOf(const MultiplierBoardRoad& road, const MultiplierBoard* board) {
     for (std::size_t i = 0; i < road.Boards().size(); ++i)

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "TrackSupport.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/render/MeshRenderer.h"
@@ -18,24 +19,9 @@ using namespace engine;
 
 namespace {
 
-/// A board as the finish zone uses it: body with a renderer, a world label, one confetti effect
-/// that would play by itself if the board did not stop it.
+/// Boards whose confetti would play by itself if the board did not stop it.
 Template BoardTemplate() {
-    return Template("board", [](Scene& s, Transform* parent) -> GameObject& {
-        GameObject& root = s.CreateObject("board", parent);
-        GameObject& body = s.CreateObject("body", &root.GetTransform());
-        body.AddComponent<MeshRenderer>(MeshShape::Box, vec3(4, 0.4f, 3));
-        Text& label = ui::CreateWorldLabel(s, "label", root.GetTransform(), vec3(0, 0.3f, -1.5f));
-        label.GetGameObject().AddComponent<MultiplierBoardDisplay>().SetMultiplierHeader(&label);
-        auto settings = ParticleSystem::Confetti();
-        settings.playOnAwake = true;
-        auto& fx =
-            s.CreateObject("confetti", &root.GetTransform()).AddComponent<ParticleSystem>(settings);
-        auto& board = root.AddComponent<MultiplierBoard>();
-        board.SetBody(&body.GetTransform());
-        board.SetConfetti({&fx});
-        return root;
-    });
+    return tracktest::BoardTemplate(true);
 }
 
 std::string Label(const MultiplierBoard& b) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "../player/PlayerFixture.h"
+#include "TrackSupport.h"
+#include "cargo/ItemTransmitter.h"
 #include "engine/render/MeshRenderer.h"
 #include "track/Cash.h"
 #include "track/Fliper.h"
@@ -19,12 +21,23 @@ namespace {
 struct Track : PlayerFixture {
     int crashed = 0, boosted = 0;
     std::vector<int> cash;
+    std::vector<int> lost;
 
     void SetUp() override {
         Spawn({0, 0, 0});
         Cart().Crashed.Add([this] { ++crashed; });
         Cart().SpeedBoosted.Add([this] { ++boosted; });
         Cart().CashCollected.Add([this](int c) { cash.push_back(c); });
+        Cart().ItemLost.Add([this](int price) { lost.push_back(price); });
+    }
+    /// Goods of these prices jump into the cart, earliest first, and settle there.
+    void Load(const std::vector<int>& prices) {
+        tracktest::Pile pile;
+        ItemTransmitter transmitter;
+        for (int price : prices)
+            transmitter.TransmittingItem(tracktest::Good(scene, {3, 1, 0}, 0.5f, price), pile,
+                                         Cart());
+        platform.RunSeconds(0.6f);
     }
     /// A trigger box across the road at `z`.
     template <class T>
@@ -68,6 +81,34 @@ TEST_F(Track, AnObstacleHitsOnceAndAnEmptyCartIsWreckedEvenByNoDamage) {
     EXPECT_EQ(crashed, 1);  // spent
 }
 
+TEST_F(Track, AnObstacleKnocksOutItsDamageInGoodsEarliestFirst) {
+    Load({1, 2, 3, 4});
+    ASSERT_EQ(Cart().Count(), 4u);
+    struct Hit {
+        float z;
+        int damage;
+        std::vector<int> lostSoFar;
+        std::size_t left;
+        int crashedSoFar;
+    };
+    const Hit hits[] = {
+        {10, 0, {}, 4, 0},            // no damage: nothing lost, yet the obstacle is spent
+        {20, 2, {1, 2}, 2, 0},        // two goods, the earliest ones
+        {30, 5, {1, 2, 3, 4}, 0, 0},  // more damage than goods: the cart empties, not wrecked
+        {40, 0, {1, 2, 3, 4}, 0, 1},  // now empty: wrecked
+    };
+    for (const Hit& h : hits) {
+        SCOPED_TRACE(h.z);
+        Obstacle& obstacle = Piece<Obstacle>("Obstacle", h.z);
+        obstacle.SetDamage(h.damage);
+        RunTo(h.z + 4);
+        EXPECT_TRUE(obstacle.IsCollision());
+        EXPECT_EQ(lost, h.lostSoFar);
+        EXPECT_EQ(Cart().Count(), h.left);
+        EXPECT_EQ(crashed, h.crashedSoFar);
+    }
+}
+
 TEST_F(Track, AColliderWithoutACartLeavesTheObstacleArmed) {
     Obstacle& obstacle = Piece<Obstacle>("Obstacle", 10);
     GameObject& ball = scene.CreateObject("ball");
@@ -109,6 +150,7 @@ TEST_F(Track, TheRampThrowsTheCharacterAlongAnArcToElevenAndTwentyTwoOn) {
         vec3 enter{};
         bool inJump = false;
         int frames = 0, landedAt = -1;
+        vec3 early{}, late{};  // at curve times 0.1 and 0.6
         for (int i = 0; i < 200; ++i) {
             const vec3 before = player->GetTransform().Position();
             platform.Step();
@@ -118,6 +160,8 @@ TEST_F(Track, TheRampThrowsTheCharacterAlongAnArcToElevenAndTwentyTwoOn) {
                 enter = before;
             }
             if (inJump && landedAt < 0) ++frames;
+            if (inJump && frames == 5) early = p;
+            if (inJump && frames == 30) late = p;
             if (inJump && landedAt < 0 && std::abs(p.z - (enter.z + 22)) < 1e-3f) landedAt = i;
             if (p.y > peak) {
                 peak = p.y;
@@ -134,6 +178,12 @@ TEST_F(Track, TheRampThrowsTheCharacterAlongAnArcToElevenAndTwentyTwoOn) {
         EXPECT_NEAR(land.z, enter.z + 22, 1e-3f);
         EXPECT_NEAR(land.x, 1.5f, 1e-4f);
         EXPECT_NEAR(frames, 50, 2);  // physics-step time per frame
+        // Ease-in-out both ways, flat at the top: 3u^2 - 2u^3 of each half for the height, of
+        // the whole jump for the distance.
+        EXPECT_NEAR(early.y, y0 + (11 - y0) * 0.104f, 2e-3f);
+        EXPECT_NEAR(early.z - enter.z, 22 * 0.028f, 2e-3f);
+        EXPECT_NEAR(late.y, 11 - (11 - y0) * 0.104f, 2e-3f);
+        EXPECT_NEAR(late.z - enter.z, 22 * 0.648f, 2e-3f);
         scene.Destroy(ramp.GetGameObject());
         platform.Step();
     }
