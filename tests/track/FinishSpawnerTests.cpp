@@ -124,3 +124,33 @@ TEST(FinishLineTrigger, EveryEntryOfTheCharacterRaisesFinishedAndOtherCollidersD
     }
     EXPECT_EQ(who, &player);
 }
+
+TEST(FinishZoneWiring, HearsItsLineOnlyWhileEnabledAndFollowsANewLine) {
+    Scene scene;
+    HeadlessPlatform platform(scene);
+    FinishLine* first = nullptr;
+    FinishLine* second = nullptr;
+    Template tpl("zone", [&](Scene& s, Transform* parent) -> GameObject& {
+        GameObject& r = s.CreateObject("finish zone", parent);
+        auto& z = r.AddComponent<FinishZone>();
+        first = &s.CreateObject("line 1", &r.GetTransform()).AddComponent<FinishLine>();
+        second = &s.CreateObject("line 2", &r.GetTransform()).AddComponent<FinishLine>();
+        z.SetFinishLine(first);
+        return r;
+    });
+    GameObject& root = scene.Instantiate(tpl);
+    FinishZone& zone = *root.GetComponent<FinishZone>();
+    Player& player = scene.CreateObject("character").AddComponent<Player>();
+    // A bare zone has no box or tower: hearing the line shows as a content fault.
+    EXPECT_THROW(first->Finished.Raise(player), std::invalid_argument);
+
+    root.SetActive(false);
+    EXPECT_NO_THROW(first->Finished.Raise(player));
+    root.SetActive(true);
+    EXPECT_THROW(first->Finished.Raise(player), std::invalid_argument);
+
+    zone.SetFinishLine(second);
+    EXPECT_NO_THROW(first->Finished.Raise(player));
+    EXPECT_THROW(second->Finished.Raise(player), std::invalid_argument);
+    EXPECT_EQ(zone.GetPlayer(), nullptr);
+}
