@@ -75,12 +75,6 @@ int RunHeadless(const app::Options& options, const content::ContentSet& content,
     engine::Scene scene(seed);
     engine::HeadlessPlatform platform(scene, 1.0f / options.fps);
     content::GameSession session(scene, content, {dataDir});
-    if (options.levels && !session.CanPlay()) {
-        std::fprintf(stderr,
-                     "trolley-dash: this build cannot play levels yet (the game scene is not "
-                     "complete); --frames N runs the scene\n");
-        return ExitRuntime;
-    }
     content::Autopilot pilot(content.game.horizontalSpeed, platform.FrameTime());
     app::Stats stats;
     // A level that has not ended after this many frames means the game is stuck.

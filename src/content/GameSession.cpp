@@ -2,17 +2,30 @@
 
 #include <utility>
 
+#include "cargo/Item.h"
+#include "cargo/ShopingCart.h"
+#include "content/FinishTemplate.h"
 #include "content/LevelTemplates.h"
 #include "content/PlayerTemplate.h"
+#include "engine/camera/CameraBrain.h"
+#include "engine/camera/VirtualCamera.h"
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "flow/GameInitializer.h"
 #include "flow/LevelSpawner.h"
 #include "flow/LevelsControl.h"
+#include "flow/PlayerSpawner.h"
 #include "flow/PlayerWallet.h"
+#include "player/BoostSpeedEffect.h"
+#include "player/CameraHendler.h"
+#include "player/Player.h"
 #include "player/TouchHandler.h"
 #include "screens/BuildScreens.h"
+#include "track/FinishSpawner.h"
 
 namespace content {
 
@@ -30,9 +43,35 @@ std::optional<glm::vec2> PressableAt(const B* button, glm::vec2 screen) {
     return rect->ScreenRect(screen).Center();
 }
 
+engine::LensSettings LensOf(const CameraView& view) {
+    engine::LensSettings lens;
+    lens.FieldOfView = view.fieldOfView;
+    lens.Orthographic = view.orthographic;
+    lens.OrthographicSize = view.orthographicSize;
+    lens.NearClipPlane = view.nearClip;
+    lens.FarClipPlane = view.farClip;
+    return lens;
+}
+
+/// A virtual camera at a fixed offset from the player, turned toward the aim point.
+engine::VirtualCamera& MakeVirtualCamera(engine::Scene& scene, const std::string& name,
+                                         engine::Transform& rig, const CameraView& view) {
+    engine::GameObject& o = scene.CreateObject(name, &rig);
+    engine::vec3 dir = view.lookAt - view.offset;
+    if (glm::dot(dir, dir) > 1e-8f)
+        o.GetTransform().SetRotation(engine::LookRotation(glm::normalize(dir)));
+    auto& camera = o.AddComponent<engine::VirtualCamera>();
+    camera.SetFollowOffset(view.offset);
+    camera.SetLens(LensOf(view));
+    return camera;
+}
+
 }  // namespace
 
 struct GameSession::Impl {
+    Impl(engine::Scene& sc, const ContentSet& c, SessionSettings st)
+        : scene(sc), content(c), settings(std::move(st)) {}
+
     engine::Scene& scene;
     const ContentSet& content;
     SessionSettings settings;
@@ -41,20 +80,35 @@ struct GameSession::Impl {
     PlayerWallet* wallet = nullptr;
     LevelsControl* levelsControl = nullptr;
     LevelSpawner* levelSpawner = nullptr;
+    PlayerSpawner* playerSpawner = nullptr;
+    FinishSpawner* finishSpawner = nullptr;
+    CameraHendler* cameraHendler = nullptr;
+    BoostSpeedEffect* speedEffect = nullptr;
     TouchHandler* touchHandler = nullptr;
-    engine::Template playerTemplate;
+    GameInitializer* initializer = nullptr;
     Screens screens;
+    engine::Subscriptions subscriptions;
+
+    void LevelEnded(bool won) {
+        LevelEnd end;
+        end.level = levelsControl->CurrentLevelID();
+        end.won = won;
+        end.money = wallet->AmountMoneyPerLevel();
+        end.balance = wallet->AmountMoney();
+        end.frames = framesInLevel;
+        ends.push_back(end);
+    }
 };
 
 GameSession::GameSession(engine::Scene& scene, const ContentSet& content,
                          const SessionSettings& settings)
-    : _impl(std::make_unique<Impl>(
-          Impl{scene, content, settings, {}, 0, nullptr, nullptr, nullptr, nullptr, {}, {}})) {
+    : _impl(std::make_unique<Impl>(scene, content, settings)) {
     Impl& s = *_impl;
     engine::GameObject& handlers = scene.CreateObject("Handlers");
     s.wallet = &handlers.AddComponent<PlayerWallet>();
 
-    // Templates from the content: the levels in play order, and the player with its cart.
+    // The spawners with the templates they clone: the levels in play order, the player with its
+    // cart, the finish zone.
     ItemCatalog catalog = MakeItemCatalog(content.items);
     std::vector<engine::Template> levels;
     for (const LevelDef& level : content.levels)
@@ -62,13 +116,54 @@ GameSession::GameSession(engine::Scene& scene, const ContentSet& content,
     engine::GameObject& spawners = scene.CreateObject("Spawners");
     s.levelSpawner = &spawners.AddComponent<LevelSpawner>();
     s.levelSpawner->SetLevels(std::move(levels));
+    s.playerSpawner = &spawners.AddComponent<PlayerSpawner>();
+    s.playerSpawner->SetPlayerTemplate(MakePlayerTemplate(content.game));
+    s.finishSpawner = &spawners.AddComponent<FinishSpawner>();
+    s.finishSpawner->SetFinishZoneTemplace(MakeFinishZoneTemplate());
     s.levelsControl = &handlers.AddComponent<LevelsControl>();
     s.levelsControl->SetSpawner(*s.levelSpawner);
-    s.playerTemplate = MakePlayerTemplate(content.game);
+
+    // The camera rig: the running view and the award view, and the brain that shows one.
+    engine::GameObject& rig = scene.CreateObject("Camera rig");
+    engine::VirtualCamera& running =
+        MakeVirtualCamera(scene, "Running camera", rig.GetTransform(), content.game.runningCamera);
+    engine::VirtualCamera& award =
+        MakeVirtualCamera(scene, "Award camera", rig.GetTransform(), content.game.awardCamera);
+    auto& brain =
+        scene.CreateObject("Main camera", &rig.GetTransform()).AddComponent<engine::CameraBrain>();
+    s.cameraHendler = &rig.AddComponent<CameraHendler>();
+    s.cameraHendler->DefaultResolution = content.game.defaultResolution;
+    s.cameraHendler->WidthOrHeight = content.game.widthOrHeight;
+    s.cameraHendler->SetVirtualCamera1(&running);
+    s.cameraHendler->SetVirtualCamera2(&award);
+    s.cameraHendler->SetMainCamera(&brain);
+
     ScreensSettings screens;
     screens.wallet = s.wallet;
     s.screens = BuildScreens(scene, screens);
     s.touchHandler = &s.screens.touchSurface->GetGameObject().AddComponent<TouchHandler>();
+    engine::GameObject& boost = scene.CreateObject("Boost speed effect");
+    s.speedEffect = &boost.AddComponent<BoostSpeedEffect>();
+    boost.SetActive(false);
+
+    // Level ends, heard before the screens hear them.
+    s.subscriptions += s.playerSpawner->PlayerDied.Add([&s] { s.LevelEnded(false); });
+    s.subscriptions += s.finishSpawner->LevelCompleted.Add([&s] { s.LevelEnded(true); });
+    s.subscriptions += s.levelsControl->LevelStart.Add([&s](int) { s.framesInLevel = 0; });
+
+    // The composition root, last: its start sequence runs before the first frame.
+    s.initializer = &scene.CreateObject("Game").AddComponent<GameInitializer>();
+    s.initializer->SetUIManager(s.screens.uiManager);
+    s.initializer->SetTouchHandler(s.touchHandler);
+    s.initializer->SetMoneyEffect(s.screens.moneyEffect);
+    s.initializer->SetSpeedEffect(s.speedEffect);
+    s.initializer->SetPlayerSpawner(s.playerSpawner);
+    s.initializer->SetLevelSpawner(s.levelSpawner);
+    s.initializer->SetFinishSpawner(s.finishSpawner);
+    s.initializer->SetLevelsControl(s.levelsControl);
+    s.initializer->SetCameraHendler(s.cameraHendler);
+    s.initializer->SetWallet(s.wallet);
+    s.initializer->SetDataDirectory(settings.dataDir);
 }
 
 GameSession::~GameSession() = default;
@@ -89,11 +184,22 @@ AutopilotView GameSession::View() const {
         view.endButton = at;
     else if (auto at2 = PressableAt(s.screens.restartButton, view.screenSize))
         view.endButton = at2;
-    return view;
-}
 
-bool GameSession::CanPlay() const {
-    return false;
+    const int levelId = s.levelsControl->CurrentLevelID();
+    if (levelId >= 0 && levelId < static_cast<int>(s.content.levels.size()))
+        view.level = &s.content.levels[static_cast<std::size_t>(levelId)];
+    Player* player = s.playerSpawner->CurrentPlayer();
+    if (!player || view.endButton) return view;
+    const bool over = player->IsFell() || player->IsFinished();
+    view.waitingForFirstTap = !over && !s.touchHandler->IsFirstClick();
+    view.running = !over && s.touchHandler->IsFirstClick();
+    view.playerX = player->GetTransform().Position().x;
+    view.cartZ = player->GetTransform().Position().z + CartForward + CartFrontExtent;
+    if (ShopingCart* cart = player->ShopingCart()) {
+        if (cart->IsCrashed()) view.running = false;
+        for (Item* item : cart->Items()) ++view.cargo[item->Name()];
+    }
+    return view;
 }
 
 }  // namespace content

@@ -43,8 +43,6 @@ public:
     std::vector<LevelEnd> TakeLevelEnds();
     /// What the autopilot needs to see this frame.
     AutopilotView View() const;
-    /// Whether the game scene is complete enough to play levels.
-    bool CanPlay() const;
 
 private:
     struct Impl;

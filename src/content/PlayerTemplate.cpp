@@ -3,36 +3,30 @@
 #include "cargo/ShopingCart.h"
 #include "cargo/ShoppingCartDisplay.h"
 #include "content/Layers.h"
+#include "content/models/Models.h"
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/SynthClips.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIBuild.h"
+#include "player/Player.h"
 #include "player/PlayerAnimator.h"
+#include "player/PlayerAudio.h"
 #include "player/PlayerMovement.h"
+#include "player/PlayerPriceDisplay.h"
 
 namespace content {
 
 namespace {
 
-using engine::Color;
 using engine::GameObject;
-using engine::MeshRenderer;
-using engine::MeshShape;
 using engine::Scene;
 using engine::Transform;
 using engine::vec3;
-
-GameObject& Part(Scene& scene, const std::string& name, Transform& parent, vec3 position,
-                 MeshShape shape, vec3 size, Color color) {
-    GameObject& o = scene.CreateObject(name, &parent);
-    o.GetTransform().SetLocalPosition(position);
-    o.AddComponent<MeshRenderer>(shape, size, color);
-    return o;
-}
 
 GameObject& SolidBox(Scene& scene, const std::string& name, Transform& parent, vec3 position,
                      vec3 size) {
@@ -43,7 +37,7 @@ GameObject& SolidBox(Scene& scene, const std::string& name, Transform& parent, v
     return o;
 }
 
-void BuildCart(Scene& scene, Transform& player) {
+ShopingCart& BuildCart(Scene& scene, Transform& player) {
     GameObject& cart = scene.CreateObject("Shoping cart", &player);
     cart.SetLayer(LayerPlayer);
     cart.GetTransform().SetLocalPosition(vec3(0, 0, CartForward));
@@ -61,25 +55,8 @@ void BuildCart(Scene& scene, Transform& player) {
     SolidBox(scene, "Wall front", cart.GetTransform(), vec3(0, 1.0f, 1.15f),
              vec3(1.6f, 0.8f, 0.1f));
 
-    const Color metal{0.75f, 0.78f, 0.82f, 1};
-    GameObject& body = scene.CreateObject("Body cart", &cart.GetTransform());
-    Part(scene, "Basket", body.GetTransform(), vec3(0, 0.95f, 0.2f), MeshShape::Box,
-         vec3(1.6f, 0.9f, 1.9f), Color(0.20f, 0.55f, 0.95f, 1));
-    Part(scene, "Handle", body.GetTransform(), vec3(0, 1.35f, -0.95f), MeshShape::Cylinder,
-         vec3(0.08f, 1.6f, 0.08f), metal)
-        .GetTransform()
-        .SetLocalEulerAngles(vec3(0, 0, 90));
-    for (float x : {-0.65f, 0.65f})
-        for (float z : {-0.5f, 0.9f})
-            Part(scene, "Wheel", body.GetTransform(), vec3(x, 0.15f, z), MeshShape::Cylinder,
-                 vec3(0.3f, 0.1f, 0.3f), Color(0.15f, 0.15f, 0.15f, 1))
-                .GetTransform()
-                .SetLocalEulerAngles(vec3(0, 0, 90));
-    GameObject& wreck = scene.CreateObject("Crashed cart", &cart.GetTransform());
-    Part(scene, "Bent basket", wreck.GetTransform(), vec3(0.1f, 0.45f, 0.2f), MeshShape::Box,
-         vec3(1.7f, 0.5f, 1.7f), Color(0.20f, 0.40f, 0.70f, 1))
-        .GetTransform()
-        .SetLocalEulerAngles(vec3(12, 25, -18));
+    GameObject& body = models::Cart(scene, cart.GetTransform());
+    GameObject& wreck = models::CartWreck(scene, cart.GetTransform());
     wreck.SetActive(false);
 
     engine::Text& cash = engine::ui::CreateWorldLabel(scene, "Cash pop-up", cart.GetTransform(),
@@ -93,6 +70,7 @@ void BuildCart(Scene& scene, Transform& player) {
     shopingCart.SetDisplay(&display);
     shopingCart.SetBodyCart(&body);
     shopingCart.SetCrashBodyCart(&wreck);
+    return shopingCart;
 }
 
 }  // namespace
@@ -123,16 +101,31 @@ engine::Template MakePlayerTemplate(const GameSettings& game) {
         movement.SetForwardSpeedBoost(game.forwardSpeedBoost);
         movement.SetHorizontalSpeed(game.horizontalSpeed);
 
-        GameObject& look = scene.CreateObject("Body", &player.GetTransform());
-        Part(scene, "Torso", look.GetTransform(), vec3(0, 1.0f, 0), MeshShape::Capsule,
-             vec3(0.7f, 1.3f, 0.5f), Color(0.95f, 0.35f, 0.30f, 1));
-        Part(scene, "Legs", look.GetTransform(), vec3(0, 0.35f, 0), MeshShape::Box,
-             vec3(0.55f, 0.7f, 0.35f), Color(0.20f, 0.25f, 0.45f, 1));
-        Part(scene, "Head", look.GetTransform(), vec3(0, 1.9f, 0), MeshShape::Sphere, vec3(0.5f),
-             Color(0.96f, 0.80f, 0.66f, 1));
-        scene.CreateObject("Ground check", &player.GetTransform());
+        auto& source = player.AddComponent<engine::AudioSource>();
+        auto& audio = player.AddComponent<PlayerAudio>();
+        audio.SetAudioSource(&source);
+        audio.SetCollectedItemClip(engine::synth::Collect());
+        audio.SetCollectedMoneyClip(engine::synth::Coin());
+        audio.SetSoldClip(engine::synth::Sold());
+        audio.SetLostClip(engine::synth::Lost());
+        auto& character = player.AddComponent<Player>();
 
-        BuildCart(scene, player.GetTransform());
+        models::CharacterModel look = models::Character(scene, player.GetTransform());
+        GameObject& check = scene.CreateObject("Ground check", &player.GetTransform());
+
+        engine::Text& price = engine::ui::CreateWorldLabel(scene, "Price", player.GetTransform(),
+                                                           vec3(0, 3.2f, 0.6f), {240, 90}, 0.01f);
+        price.SetFontSize(56);
+        auto& priceDisplay = price.GetGameObject().AddComponent<PlayerPriceDisplay>();
+        priceDisplay.SetPriceHeader(&price);
+
+        ShopingCart& cart = BuildCart(scene, player.GetTransform());
+        character.SetShopingCart(&cart);
+        character.SetPriceDisplay(&priceDisplay);
+        character.SetAudio(&audio);
+        character.SetBody(&look.root->GetTransform());
+        character.SetGroundCheck(&check.GetTransform());
+        character.SetGround(engine::LayerBit(LayerGround));
         return player;
     });
 }

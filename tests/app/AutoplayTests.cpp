@@ -18,12 +18,6 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-// While the game scene is still being put together the binary says so; the end-to-end runs
-// below have nothing to check until then.
-bool NotPlayableYet(const RunResult& r) {
-    return r.exitCode == 1 && r.err.find("cannot play levels yet") != std::string::npos;
-}
-
 }  // namespace
 
 // The CI run: ten level ends, one JSON line each, and the autopilot wins at least eight.
@@ -31,7 +25,6 @@ TEST(Autoplay, TenLevelsPrintTenLinesAndMostlyWin) {
     TempDir data;
     RunResult r = RunGame(
         {"--headless", "--autoplay", "--levels", "10", "--seed", "1", "--data-dir", data.Str()});
-    if (NotPlayableYet(r)) GTEST_SKIP() << r.err;
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::vector<std::string> lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 10u) << r.out;
@@ -62,7 +55,6 @@ TEST(Autoplay, SameSeedSameRun) {
         return RunGame(args);
     };
     RunResult first = run(a);
-    if (NotPlayableYet(first)) GTEST_SKIP() << first.err;
     RunResult second = run(b);
     ASSERT_EQ(first.exitCode, 0) << first.err;
     ASSERT_EQ(second.exitCode, 0) << second.err;
