@@ -189,6 +189,29 @@ TEST_F(Track, TheRampThrowsTheCharacterAlongAnArcToElevenAndTwentyTwoOn) {
     }
 }
 
+TEST_F(Track, ASecondRampEnteredInFlightStartsAJumpOfItsOwnThatHasTheLastWord) {
+    Piece<Jumper>("Ramp A", 10);
+    // A tall second volume 4 further on, which the character meets on the way up.
+    Jumper& second = Piece<Jumper>("Ramp B", 14);
+    second.GetTransform().SetPosition({0, 10, 14});
+    second.GetGameObject().GetComponent<BoxCollider>()->SetSize({8, 20, 0.5f});
+    player->GetTransform().SetPosition({0, 0, 9.5f});
+    vec3 atSecond{};
+    for (int i = 0; i < 200; ++i) {
+        const vec3 before = player->GetTransform().Position();
+        platform.Step();
+        if (atSecond.z == 0 && before.z > 13.2f) atSecond = before;
+    }
+    ASSERT_GT(atSecond.y, 1.0f);
+    // Both jumps set the position every frame; the one started last is applied last, so the
+    // character ends where that one lands: 22 on from about where it met the second volume, at
+    // the height it had there.
+    const vec3 end = player->GetTransform().Position();
+    EXPECT_GT(end.z, 9.5f + 22 + 2);
+    EXPECT_NEAR(end.z, atSecond.z + 22, 1.0f);
+    EXPECT_NEAR(end.y, atSecond.y, 1.5f);
+}
+
 TEST(TextureChanger, CyclesItsFramesOneEveryIntervalFromOneIntervalAfterTheStart) {
     Scene scene;
     HeadlessPlatform platform(scene, 0.05f);
