@@ -59,19 +59,25 @@ void UIManager::OnLevelCompleted() {
 }
 
 void UIManager::OnPressedRestartButton() {
-    engine::tween::KillAll(GetScene());
-    if (_loseScreen) _loseScreen->Hide();
-    if (_transitionScreen) _transitionScreen->Show();
-    if (_mainMenu) _mainMenu->Show();
+    SwitchBackToMenu([this] {
+        if (_loseScreen) _loseScreen->Hide();
+    });
     PressedRestartButton.Raise();
 }
 
 void UIManager::OnPressedNextButton() {
+    SwitchBackToMenu([this] {
+        if (_winScreen) _winScreen->Hide();
+    });
+    PressedNextButton.Raise();
+}
+
+void UIManager::SwitchBackToMenu(const std::function<void()>& hideScreen) {
+    // Every tween of the game stops here without completing, delayed calls included.
     engine::tween::KillAll(GetScene());
-    if (_winScreen) _winScreen->Hide();
+    hideScreen();
     if (_transitionScreen) _transitionScreen->Show();
     if (_mainMenu) _mainMenu->Show();
-    PressedNextButton.Raise();
 }
 
 void UIManager::OnDestroy() {

@@ -2,6 +2,7 @@
 // Owns the screen flow: shows the lose or win screen at the end of a run, and turns their
 // buttons into the game-wide restart and next requests after switching back to the menu.
 
+#include <functional>
 #include <optional>
 
 #include "engine/core/Component.h"
@@ -38,6 +39,8 @@ private:
     void OnLevelCompleted();
     void OnPressedRestartButton();
     void OnPressedNextButton();
+    /// The kill of all tweens, the screen's hide, the fade from black and the menu.
+    void SwitchBackToMenu(const std::function<void()>& hideScreen);
     void Subscribe();
     void Unsubscribe();
     int NumberCurrentLevel() const;

@@ -206,4 +206,35 @@ TEST_F(MoneyEffect, FlyingCoinsDoNotTakeTouches) {
     EXPECT_EQ(firstTouches, 1);
 }
 
+// The burst goes by the drawn angle taken as radians, then the coin flies for the distance
+// between the target and the burst offset itself (not the coin's place after the burst).
+TEST_F(MoneyEffect, BurstAndFlightFollowTheDrawnAngleAndFraction) {
+    const float width = scene.ScreenSize().x;
+    engine::Random predict = scene.GetRandom();
+    const float angle = predict.Range(0.0f, 360.0f);
+    const float fraction = predict.Range(0.1f, 0.15f);
+    const float radius = fraction * width;
+    const vec3 offset(std::sin(angle) * radius, std::cos(angle) * radius, 0);
+    const vec3 target = s.moneyTarget->GetTransform().Position();
+    const float burst = radius / (0.5f * width);
+    const float flight = glm::length(target - offset) / (2.5f * width);
+
+    s.moneyEffect->Play(1);
+    Money2D* coin = s.moneyEffect->Pool()[0].Get();
+    const vec3 start = coin->GetTransform().Position();
+    int frame = 0, landed = -1;
+    float missAtBurstEnd = -1;
+    while (landed < 0 && frame < 300) {
+        platform.Step();
+        ++frame;
+        if (!reported.empty()) landed = frame;
+        if (frame == static_cast<int>(std::lround(burst * 60)))
+            missAtBurstEnd = glm::length(coin->GetTransform().Position() - (start + offset));
+    }
+    ASSERT_GE(landed, 0);
+    EXPECT_GE(missAtBurstEnd, 0.0f);
+    EXPECT_LT(missAtBurstEnd, 2.0f);
+    EXPECT_NEAR(static_cast<float>(landed) / 60, burst + flight, 2.5f / 60);
+}
+
 }  // namespace

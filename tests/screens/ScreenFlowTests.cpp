@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "ScreensFixture.h"
+#include "engine/tween/Tween.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Image.h"
 
@@ -280,6 +281,104 @@ TEST_F(ScreenFlow, DestroyedUIStopsListening) {
     EXPECT_EQ(finishEvents.LevelCompleted.Count(), 0u);
     EXPECT_EQ(wallet.AmountMoneyChanged.Count(), 0u);
     EXPECT_EQ(scene.Errors().Count(), 0u);
+}
+
+// Every element pops up from zero with an out-back overshoot over half a second, each at its
+// own moment after Show: on the lose screen the level line at 0.5 s, the "Failed" line and the
+// restart button at 1 s; on the win screen the title at 0.5 s, the reward at 1 s and the next
+// button at 2.5 s.
+TEST_F(ScreenFlow, ElementsPopUpAtTheirMomentsWithAnOvershoot) {
+    Start();
+    struct Case {
+        const char* name;
+        const engine::Component* element;
+        float start;
+    };
+    const Case lose[] = {{"level line", s.titleLevel, 0.5f},
+                         {"failed line", s.titleFailed, 1.0f},
+                         {"restart button", s.restartButton, 1.0f}};
+    const Case win[] = {{"title", s.levelCompletedTitle, 0.5f},
+                        {"reward", s.rewardDisplay, 1.0f},
+                        {"next button", s.nextButton, 2.5f}};
+    const float frame = 1.0f / 60;
+    auto check = [&](const Case* cases, std::size_t n) {
+        std::vector<float> peak(n, 0.0f);
+        for (int i = 1; i <= 200; ++i) {
+            platform.Step();
+            const float t = static_cast<float>(i) * frame;
+            for (std::size_t c = 0; c < n; ++c) {
+                const float x = cases[c].element->GetTransform().LocalScale().x;
+                if (t < cases[c].start - frame) {
+                    EXPECT_EQ(x, 0.0f) << cases[c].name << " at " << t;
+                }
+                if (t > cases[c].start + frame && t < cases[c].start + 0.5f - 2 * frame) {
+                    EXPECT_GT(x, 0.0f) << cases[c].name << " at " << t;
+                }
+                if (t <= cases[c].start + 0.5f + frame) peak[c] = std::max(peak[c], x);
+                if (t > cases[c].start + 0.5f + 2 * frame) {
+                    EXPECT_NEAR(x, 1.0f, 1e-4f) << cases[c].name << " at " << t;
+                }
+            }
+        }
+        for (std::size_t c = 0; c < n; ++c) EXPECT_GT(peak[c], 1.02f) << cases[c].name;
+    };
+    playerEvents.PlayerDied.Raise();
+    check(lose, std::size(lose));
+    s.loseScreen->Hide();
+    finishEvents.LevelCompleted.Raise();
+    check(win, std::size(win));
+}
+
+TEST_F(ScreenFlow, TheWinTitleIsTheSameForEveryLevel) {
+    Start();
+    engine::Text* title = s.levelCompletedTitle->GetComponent<engine::Text>();
+    for (int id : {0, 6}) {
+        levels.id = id;
+        title->SetText("");
+        finishEvents.LevelCompleted.Raise();
+        platform.RunSeconds(0.6f);
+        EXPECT_EQ(title->GetText(), "level \ncompleted") << id;
+        s.winScreen->Hide();
+    }
+}
+
+TEST_F(ScreenFlow, ThePressKillsEveryTweenWithoutCompletingIt) {
+    Start();
+    playerEvents.PlayerDied.Raise();
+    platform.RunSeconds(1.6f);
+    // Tweens of the game that are still running at the press, a delayed call among them.
+    bool called = false, moved = false;
+    engine::Transform& thing = scene.CreateObject("Thing").GetTransform();
+    engine::tween::DelayedCall(scene, 0.5f, [&] { called = true; });
+    engine::tween::Move(thing, vec3(10, 0, 0), 0.5f).OnComplete([&] { moved = true; });
+    platform.Step();
+    TapOn(*s.restartButton);
+    ASSERT_EQ(requests, (std::vector<std::string>{"restart"}));
+    const vec3 atPress = thing.Position();
+    platform.RunSeconds(1.0f);
+    EXPECT_FALSE(called);
+    EXPECT_FALSE(moved);
+    EXPECT_EQ(thing.Position(), atPress);
+    EXPECT_LT(atPress.x, 10.0f);
+}
+
+TEST_F(ScreenFlow, HidingTheCoverMakesItOpaqueAndSwitchesItOff) {
+    Start();
+    platform.RunSeconds(2.1f);
+    ASSERT_FALSE(Active(s.transitionScreen));
+    engine::Image* cover = s.transitionScreen->ImageTransition();
+    cover->SetAlpha(0.25f);
+    s.transitionScreen->Hide();
+    EXPECT_TRUE(Active(s.transitionScreen));
+    platform.Step();
+    EXPECT_FALSE(Active(s.transitionScreen));
+    EXPECT_FLOAT_EQ(cover->Alpha(), 1.0f);
+    // The next transition fades from there.
+    s.transitionScreen->Show();
+    EXPECT_TRUE(Active(s.transitionScreen));
+    platform.RunSeconds(1.0f);
+    EXPECT_GT(cover->Alpha(), 0.0f);
+    EXPECT_LT(cover->Alpha(), 1.0f);
 }
 
 }  // namespace

@@ -1,27 +1,27 @@
-#include "screens/lose/RestartButton.h"
+#include "screens/common/PopUpButton.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "screens/common/PopUp.h"
 
-void RestartButton::Awake() {
+void PopUpButton::Awake() {
     _button = GetComponent<engine::Button>();
 }
 
-void RestartButton::Show() {
+void PopUpButton::Show() {
     GetGameObject().SetActive(true);
     ShowAnimations();
 }
 
-void RestartButton::Hide() {
+void PopUpButton::Hide() {
     screens::HideElement(GetGameObject());
 }
 
-engine::EventToken RestartButton::Subscribe(std::function<void()> callback) {
+engine::EventToken PopUpButton::Subscribe(std::function<void()> callback) {
     engine::Button* button = _button.Get();
     return button ? button->AddListener(std::move(callback)) : engine::EventToken();
 }
 
-void RestartButton::ShowAnimations() {
+void PopUpButton::ShowAnimations() {
     screens::PopUp(GetTransform(), _durationShowAnimation);
 }
