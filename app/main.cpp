@@ -9,6 +9,7 @@
 
 #include "Options.h"
 #include "Stats.h"
+#include "WindowRun.h"
 #include "content/Autopilot.h"
 #include "content/ContentLoader.h"
 #include "content/GameSession.h"
@@ -164,10 +165,16 @@ int main(int argc, char** argv) {
                          "(xvfb-run -a trolley-dash)\n");
             return ExitRuntime;
         }
+#ifdef TD_HAVE_SDL
+        return app::RunWindow(options, content, options.dataDir,
+                              options.seed.value_or(static_cast<std::uint64_t>(
+                                  std::chrono::system_clock::now().time_since_epoch().count())));
+#else
         std::fprintf(stderr,
-                     "trolley-dash: this build has no window backend yet; run headless: "
+                     "trolley-dash: this build has no window backend; run headless: "
                      "trolley-dash --headless --autoplay --levels 1\n");
         return ExitRuntime;
+#endif
     }
 
     std::uint64_t seed = options.seed.value_or(

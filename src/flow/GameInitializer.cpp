@@ -103,12 +103,19 @@ void GameInitializer::OnLevelStart(int levelId) {
     _cameraHendler->SetFollow(player.GetTransform());
     _wallet->ResetMoneyPerLevel();
 
+    // A full or read-only disk must not stop the level: the old save stays, and the next
+    // level start tries again.
+    SaveNow();
+}
+
+bool GameInitializer::SaveNow() {
+    if (!_saveSystem || !_levelsControl || !_wallet) return false;
     const SaveData data(_levelsControl->CurrentLevelID(), _wallet->AmountMoney());
     try {
         _saveSystem->Save(data);
+        return true;
     } catch (const std::exception&) {
-        // A full or read-only disk must not stop the level: the old save stays, and the next
-        // level start tries again.
         GetScene().Errors().Report("GameInitializer: saving the game", std::current_exception());
+        return false;
     }
 }

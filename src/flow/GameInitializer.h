@@ -55,6 +55,11 @@ public:
     void SetAnalyticsClient(engine::IAnalyticsClient* client) { _analyticsClient = client; }
 
     BinarySaveSystem* SaveSystem() const { return _saveSystem.get(); }
+    /// Writes the save file now (the current level and the balance, as at a level start), for
+    /// when the app goes to the background or quits mid-level. Before the start sequence has
+    /// loaded the save it writes nothing, so the old file is never replaced by defaults. False
+    /// when nothing was written (not started, or the disk refused: reported on the scene).
+    bool SaveNow();
     GameAnalyticsHandler* AnalyticsHandler() const { return _gameAnalyticsHandler.get(); }
 
     void OnEnable() override;

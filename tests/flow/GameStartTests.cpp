@@ -282,3 +282,34 @@ TEST_F(Game, ADeathReachesTheLoseScreenThroughThePlayerSpawner) {
     platform.Step(120);
     EXPECT_TRUE(screens.loseScreen->GetGameObject().ActiveInHierarchy());
 }
+
+TEST_F(Game, SavingMidLevelKeepsTheMoneyEarnedSinceTheLevelStarted) {
+    WriteSave(1, 20);
+    Launch();
+    wallet.AddMoney(37);                     // picked up and sold during the run
+    ASSERT_EQ(ReadSave(), SaveData(1, 20));  // the level start's save lacks it
+    EXPECT_TRUE(initializer->SaveNow());
+    EXPECT_EQ(ReadSave(), SaveData(1, 57));
+    wallet.WithdrawMoney(7);
+    EXPECT_TRUE(initializer->SaveNow());
+    EXPECT_EQ(ReadSave(), SaveData(1, 50));
+    EXPECT_EQ(scene.Errors().Count(), 0u);
+}
+
+TEST_F(Game, SavingBeforeTheStartSequenceLeavesTheOldSaveAlone) {
+    WriteSave(2, 130);
+    Compose();  // the start sequence runs on the first frame, not yet
+    EXPECT_FALSE(initializer->SaveNow());
+    EXPECT_EQ(ReadSave(), SaveData(2, 130));
+}
+
+TEST_F(Game, ASaveNowThatCannotBeWrittenIsReportedNotThrown) {
+    std::ofstream(dir / "blocked") << "a file where the data folder should be";
+    scene.Errors().SetPrint(false);
+    Compose();
+    initializer->SetDataDirectory(dir / "blocked");
+    platform.Step();
+    const std::size_t errors = scene.Errors().Count();
+    EXPECT_FALSE(initializer->SaveNow());
+    EXPECT_EQ(scene.Errors().Count(), errors + 1);
+}
