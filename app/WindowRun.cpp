@@ -146,12 +146,6 @@ int RunWindow(const Options& options, const content::ContentSet& content,
         return 1;
     }
     content::GameSession session(scene, content, {WindowDataDir(dataDir)});
-    if (options.levels && !session.CanPlay()) {
-        std::fprintf(stderr,
-                     "trolley-dash: this build cannot play levels yet (the game scene is not "
-                     "complete); --frames N runs the scene\n");
-        return 1;
-    }
     if (!scene.FindFirstObjectOfType<engine::Environment>()) content::models::Sky(scene);
     bool cameraHooked = HookCamera(scene);
 

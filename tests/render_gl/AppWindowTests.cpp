@@ -112,8 +112,6 @@ TEST_F(AppWindow, AnAutoplayedRunIsDrawnAndItsScreenshotIsNotBlank) {
     const fs::path shot = dir / "run.png";
     GameRun r = Game({"--autoplay", "--seed", "1", "--frames", "420", "--levels", "1", "--data-dir",
                       Data(), "--screenshot", shot.string()});
-    if (r.err.find("cannot play levels yet") != std::string::npos)
-        GTEST_SKIP() << "the game scene cannot play levels in this build";
     ASSERT_EQ(r.exitCode, 0) << r.err;
     Png png;
     ASSERT_TRUE(LoadPng(shot, png)) << "no PNG at " << shot;
@@ -127,17 +125,16 @@ TEST_F(AppWindow, AnAutoplayedRunIsDrawnAndItsScreenshotIsNotBlank) {
     EXPECT_LT(commonest, 0.6);
 }
 
-TEST_F(AppWindow, QuittingMidRunSavesTheBalanceEarnedSoFar) {
+TEST_F(AppWindow, QuittingMidRunSavesTheBalanceOfThatMoment) {
+    // The level start writes this balance back; the run then takes cash and buys goods.
+    BinarySaveSystem(Data()).Save(SaveData(0, 500));
     GameRun r = Game(
-        {"--autoplay", "--seed", "1", "--frames", "900", "--levels", "1", "--data-dir", Data()});
-    if (r.err.find("cannot play levels yet") != std::string::npos)
-        GTEST_SKIP() << "the game scene cannot play levels in this build";
+        {"--autoplay", "--seed", "1", "--frames", "1200", "--levels", "1", "--data-dir", Data()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     if (!r.out.empty()) GTEST_SKIP() << "the level ended before the quit: " << r.out;
-    // The level start saved level 0 with no money; the quit saves what the run has earned.
     SaveData saved = BinarySaveSystem(Data()).Load();
     EXPECT_EQ(saved.Level(), 0);
-    EXPECT_GT(saved.Money(), 0);
+    EXPECT_NE(saved.Money(), 500) << "the save still holds the level start's balance";
 }
 
 TEST_F(AppWindow, AScreenshotThatCannotBeWrittenFailsWithAClearLine) {
