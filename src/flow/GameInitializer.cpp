@@ -1,6 +1,7 @@
 #include "flow/GameInitializer.h"
 
 #include <exception>
+#include <stdexcept>
 
 #include "engine/analytics/FileAnalyticsClient.h"
 #include "engine/core/Scene.h"
@@ -73,7 +74,30 @@ void GameInitializer::OnDisable() {
     _levelStartToken.Remove();
 }
 
+void GameInitializer::RequireSettings() const {
+    std::string missing;
+    auto require = [&missing](bool set, const char* name) {
+        if (set) return;
+        if (!missing.empty()) missing += ", ";
+        missing += name;
+    };
+    require(_uIManager.Get(), "_uIManager");
+    require(_touchHandler.Get(), "_touchHandler");
+    require(_moneyEffect.Get(), "_moneyEffect");
+    require(_speedEffect.Get(), "_speedEffect");
+    require(_playerSpawner.Get(), "_playerSpawner");
+    require(_levelSpawner.Get(), "_levelSpawner");
+    require(_finishSpawner.Get(), "_finishSpawner");
+    require(_levelsControl.Get(), "_levelsControl");
+    require(_cameraHendler.Get(), "_cameraHendler");
+    require(_wallet.Get(), "_wallet");
+    if (!missing.empty())
+        throw std::invalid_argument("GameInitializer '" + GetGameObject().Name() + "' lacks " +
+                                    missing);
+}
+
 void GameInitializer::Start() {
+    RequireSettings();
     _saveSystem = std::make_unique<BinarySaveSystem>(_dataDirectory);
     engine::IAnalyticsClient* client = _analyticsClient;
     if (!client) {
@@ -95,6 +119,7 @@ void GameInitializer::Start() {
 }
 
 void GameInitializer::OnLevelStart(int levelId) {
+    RequireSettings();
     Player& player = _playerSpawner->Spawn();
     player.Initialize(*_touchHandler, *_speedEffect, *_moneyEffect, *_wallet);
     Level& level = _levelSpawner->Spawn(levelId);

@@ -70,6 +70,9 @@ public:
 
 private:
     void Subscribe();
+    /// Throws std::invalid_argument naming every authored reference that is not set (or whose
+    /// component is gone), so that a scene put together wrongly fails with a report, not a crash.
+    void RequireSettings() const;
     void OnLevelStart(int levelId);
 
     engine::ObjectRef<UIManager> _uIManager;

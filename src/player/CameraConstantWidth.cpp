@@ -21,12 +21,10 @@ void CameraConstantWidth::Update() {
     engine::Camera* camera = componentCamera.Get();
     if (!camera) return;
     const float a = camera->Aspect();
-    const float t = engine::Clamp01(WidthOrHeight);
-    if (camera->Orthographic()) {
-        const float constantWidthSize = initialSize * (targetAspect / a);
-        camera->SetOrthographicSize(constantWidthSize + (initialSize - constantWidthSize) * t);
-    } else {
-        const float constantWidthFov = CalcVerticalFov(horizontalFov, a);
-        camera->SetFieldOfView(constantWidthFov + (initialFov - constantWidthFov) * t);
-    }
+    if (camera->Orthographic())
+        camera->SetOrthographicSize(
+            CameraHendler::AdaptedOrthographicSize(initialSize, targetAspect, a, WidthOrHeight));
+    else
+        camera->SetFieldOfView(
+            CameraHendler::AdaptedFieldOfView(horizontalFov, initialFov, a, WidthOrHeight));
 }

@@ -21,6 +21,18 @@ float CameraHendler::CalcVerticalFov(float hFovInDeg, float aspectRatio) {
     return vFovInRads * 57.29578f;
 }
 
+float CameraHendler::AdaptedOrthographicSize(float initialSize, float targetAspect, float aspect,
+                                             float widthOrHeight) {
+    const float constantWidthSize = initialSize * (targetAspect / aspect);
+    return constantWidthSize + (initialSize - constantWidthSize) * engine::Clamp01(widthOrHeight);
+}
+
+float CameraHendler::AdaptedFieldOfView(float horizontalFov, float initialFov, float aspect,
+                                        float widthOrHeight) {
+    const float constantWidthFov = CalcVerticalFov(horizontalFov, aspect);
+    return constantWidthFov + (initialFov - constantWidthFov) * engine::Clamp01(widthOrHeight);
+}
+
 void CameraHendler::Awake() {
     SetOrthographicSize();
 }
@@ -40,15 +52,12 @@ void CameraHendler::Update() {
     engine::VirtualCamera* camera = _virtualCamera1.Get();
     if (!camera || !_baselineCaptured) return;
     engine::LensSettings& lens = camera->Lens();
-    const float a = lens.Aspect;
-    const float t = engine::Clamp01(WidthOrHeight);
-    if (lens.Orthographic) {
-        const float constantWidthSize = initialSize * (targetAspect / a);
-        lens.OrthographicSize = constantWidthSize + (initialSize - constantWidthSize) * t;
-    } else {
-        const float constantWidthFov = CalcVerticalFov(horizontalFov, a);
-        lens.FieldOfView = constantWidthFov + (initialFov - constantWidthFov) * t;
-    }
+    if (lens.Orthographic)
+        lens.OrthographicSize =
+            AdaptedOrthographicSize(initialSize, targetAspect, lens.Aspect, WidthOrHeight);
+    else
+        lens.FieldOfView =
+            AdaptedFieldOfView(horizontalFov, initialFov, lens.Aspect, WidthOrHeight);
 }
 
 void CameraHendler::SetFollow(engine::Transform& transform) {

@@ -34,6 +34,15 @@ public:
 
     /// The vertical field of view that a horizontal one gives at an aspect ratio, in degrees.
     static float CalcVerticalFov(float hFovInDeg, float aspectRatio);
+    /// The lens rule at screen aspect `aspect`: the orthographic size that keeps the view's
+    /// half-width at `initialSize` x `targetAspect` (widthOrHeight 0), `initialSize` itself (1),
+    /// or a blend; widthOrHeight is clamped to [0, 1].
+    static float AdaptedOrthographicSize(float initialSize, float targetAspect, float aspect,
+                                         float widthOrHeight);
+    /// The same for a perspective lens: the vertical angle that keeps `horizontalFov` (0), the
+    /// authored `initialFov` (1), or a blend.
+    static float AdaptedFieldOfView(float horizontalFov, float initialFov, float aspect,
+                                    float widthOrHeight);
 
     float InitialSize() const { return initialSize; }
     float TargetAspect() const { return targetAspect; }

@@ -6,15 +6,16 @@
 #include "engine/core/Event.h"
 #include "engine/core/Life.h"
 #include "engine/core/Math.h"
+#include "flow/Road.h"
 
 class ITouchHandler;
 class PlayerAnimator;
 
 class PlayerMovement : public engine::Component {
 public:
-    /// The road's edges.
-    static constexpr float LeftExtremePoint = -4.0f;
-    static constexpr float RightExtremePoint = 4.0f;
+    /// The road's edges, between which the character is clamped.
+    static constexpr float LeftExtremePoint = Road::LeftExtremePoint;
+    static constexpr float RightExtremePoint = Road::RightExtremePoint;
 
     // Authored settings, world units per second; the sideways gain is units per pixel per second.
     void SetForwardSpeed(float speed) { _forwardSpeed = speed; }

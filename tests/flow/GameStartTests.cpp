@@ -313,3 +313,33 @@ TEST_F(Game, ASaveNowThatCannotBeWrittenIsReportedNotThrown) {
     EXPECT_FALSE(initializer->SaveNow());
     EXPECT_EQ(scene.Errors().Count(), errors + 1);
 }
+
+TEST_F(Game, WhileDisabledTheInitializerBuildsNothingAndAfterwardsItBuildsAgain) {
+    Launch();
+    Player* first = playerSpawner.CurrentPlayer();
+    initializer->SetEnabled(false);
+    screens.uiManager->PressedRestartButton.Raise();
+    platform.Step();
+    EXPECT_EQ(playerSpawner.CurrentPlayer(), first);
+    EXPECT_EQ(levelsControl->LevelStart.Count(), 2u);  // the test's and the bridge's
+    initializer->SetEnabled(true);
+    screens.uiManager->PressedRestartButton.Raise();
+    platform.Step();
+    EXPECT_NE(playerSpawner.CurrentPlayer(), first);
+    ExpectOneOfEach();
+}
+
+TEST_F(Game, AMissingReferenceIsReportedByNameInsteadOfCrashing) {
+    scene.Errors().SetPrint(false);
+    Compose();
+    initializer->SetWallet(nullptr);
+    initializer->SetCameraHendler(nullptr);
+    platform.Step();
+    ASSERT_EQ(scene.Errors().Count(), 1u);
+    const std::string what = scene.Errors().Recent().front();
+    EXPECT_NE(what.find("_cameraHendler, _wallet"), std::string::npos) << what;
+    EXPECT_EQ(Count<Player>(), 0);
+    EXPECT_FALSE(SaveExists());
+    platform.Step(5);
+    EXPECT_EQ(scene.Errors().Count(), 1u);
+}

@@ -95,3 +95,25 @@ TEST(PlayerAnimator, PassesFlagsAndSpeedToTheStateMachine) {
     pa.DisableAnimation();
     EXPECT_FALSE(animator.Enabled());
 }
+
+TEST(PlayerAnimator, EachOperationSetsItsOwnParameterOnly) {
+    using Operation = void (PlayerAnimator::*)(bool);
+    const std::pair<Operation, const char*> cases[] = {
+        {&PlayerAnimator::OnPushAnimation, "IsPush"},    {&PlayerAnimator::OnJumping, "IsJumping"},
+        {&PlayerAnimator::OnGrounded, "IsGrounded"},     {&PlayerAnimator::OnFalling, "IsFalling"},
+        {&PlayerAnimator::OnFlatImpact, "IsFlatImpact"}, {&PlayerAnimator::OnSad, "IsSad"},
+    };
+    for (auto [operation, name] : cases) {
+        SCOPED_TRACE(name);
+        Scene scene;
+        GameObject& player = scene.CreateObject("player");
+        Animator& animator = player.AddComponent<Animator>();
+        for (auto [other, otherName] : cases) animator.DefineBool(otherName);
+        PlayerAnimator& pa = player.AddComponent<PlayerAnimator>();
+        (pa.*operation)(true);
+        for (auto [other, otherName] : cases)
+            EXPECT_EQ(animator.GetBool(otherName), otherName == std::string(name)) << otherName;
+        (pa.*operation)(false);
+        EXPECT_FALSE(animator.GetBool(name));
+    }
+}
