@@ -40,6 +40,8 @@ TEST_F(PlayerTest, TheCargoValueLabelFollowsTheCartsGoods) {
     }
     EXPECT_EQ(player->PriceAllItems(), 10);
     EXPECT_EQ(Label(), "$10");
+    EXPECT_EQ(Played("collect"), 5u);  // a good leaving plays the collect clip; free sales none
+    EXPECT_EQ(Played("lost") + Played("sold") + Played("money"), 0u);
     Cart().ItemLost.Raise(25);
     EXPECT_EQ(Label(), "$-15");
     EXPECT_EQ(Played("lost"), 1u);
