@@ -7,12 +7,14 @@
 #include "content/FinishTemplate.h"
 #include "content/LevelTemplates.h"
 #include "content/PlayerTemplate.h"
+#include "content/models/Models.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "flow/GameInitializer.h"
@@ -129,8 +131,12 @@ GameSession::GameSession(engine::Scene& scene, const ContentSet& content,
         MakeVirtualCamera(scene, "Running camera", rig.GetTransform(), content.game.runningCamera);
     engine::VirtualCamera& award =
         MakeVirtualCamera(scene, "Award camera", rig.GetTransform(), content.game.awardCamera);
-    auto& brain =
-        scene.CreateObject("Main camera", &rig.GetTransform()).AddComponent<engine::CameraBrain>();
+    engine::GameObject& eye = scene.CreateObject("Main camera", &rig.GetTransform());
+    auto& brain = eye.AddComponent<engine::CameraBrain>();
+    // The brain moves this object; the camera the renderer draws from takes its lens.
+    auto& camera = eye.AddComponent<engine::Camera>();
+    brain.SetLensOutput([&camera](const engine::LensSettings& lens) { camera.SetLens(lens); });
+    models::Sky(scene);
     s.cameraHendler = &rig.AddComponent<CameraHendler>();
     s.cameraHendler->DefaultResolution = content.game.defaultResolution;
     s.cameraHendler->WidthOrHeight = content.game.widthOrHeight;

@@ -12,6 +12,7 @@
 #include "cargo/ShopSellZone.h"
 #include "cargo/Tomatoes.h"
 #include "content/Layers.h"
+#include "content/models/Models.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -244,7 +245,7 @@ void BuildTrackObject(Scene& scene, Transform& parent, const LevelObject& o, int
 }  // namespace
 
 std::string ItemIcon(const std::string& itemName) {
-    return "icon/" + itemName;
+    return models::GoodsIcon(itemName);
 }
 
 ItemCatalog MakeItemCatalog(const std::vector<ItemDef>& items) {
