@@ -52,14 +52,7 @@ constexpr float ZoneHeight = 3.0f;
 constexpr float StallOffset = 5.2f;
 constexpr float BuyerOffset = 5.0f;
 
-const Color RoadColor{0.36f, 0.38f, 0.42f, 1};
-const Color RoadStripeColor{0.92f, 0.92f, 0.86f, 1};
-const Color StallColor{0.80f, 0.46f, 0.24f, 1};
-const Color AwningColor{0.95f, 0.95f, 0.95f, 1};
-const Color ObstacleColor{0.90f, 0.30f, 0.12f, 1};
-const Color CashColor{1.00f, 0.84f, 0.10f, 1};
-const Color BoosterColor{0.15f, 0.75f, 1.00f, 1};
-const Color RampColor{1.00f, 0.70f, 0.10f, 1};
+const Color AwningColor{0.90f, 0.25f, 0.25f, 1};
 
 MeshShape ShapeOf(const std::string& shape) {
     if (shape == "sphere") return MeshShape::Sphere;
@@ -71,13 +64,6 @@ MeshShape ShapeOf(const std::string& shape) {
 GameObject& Child(Scene& scene, const std::string& name, Transform& parent, vec3 localPosition) {
     GameObject& o = scene.CreateObject(name, &parent);
     o.GetTransform().SetLocalPosition(localPosition);
-    return o;
-}
-
-GameObject& Visual(Scene& scene, const std::string& name, Transform& parent, vec3 localPosition,
-                   MeshShape shape, vec3 size, Color color) {
-    GameObject& o = Child(scene, name, parent, localPosition);
-    o.AddComponent<MeshRenderer>(shape, size, color);
     return o;
 }
 
@@ -113,13 +99,13 @@ void BuildPlatform(Scene& scene, Transform& road, int index, const std::vector<H
     int n = 0;
     for (auto [a, b] : pieces) {
         float mid = (a + b) * 0.5f - (start + PlatformLength * 0.5f);
-        GameObject& ground =
-            Visual(scene, "Ground " + std::to_string(++n), platform.GetTransform(),
-                   vec3(0, -0.5f, mid), MeshShape::Box, vec3(width, 1, b - a), RoadColor);
+        GameObject& ground = Child(scene, "Ground " + std::to_string(++n), platform.GetTransform(),
+                                   vec3(0, -0.5f, mid));
         ground.SetLayer(LayerGround);
         ground.AddComponent<engine::BoxCollider>().SetSize(vec3(width, 1, b - a));
-        Visual(scene, "Stripe", ground.GetTransform(), vec3(0, 0.51f, 0), MeshShape::Box,
-               vec3(0.15f, 0.02f, std::max(0.1f, b - a - 1)), RoadStripeColor);
+        models::RoadPlatform(scene, ground.GetTransform(), width, b - a)
+            .GetTransform()
+            .SetLocalPosition(vec3(0, 0.5f, 0));
     }
 }
 
@@ -137,10 +123,8 @@ void BuildShop(Scene& scene, Transform& parent, const LevelObject& o, int index,
 
     // The stall: a counter with the stand on top, an awning and the price board above.
     GameObject& stall = Child(scene, "Stall", root.GetTransform(), vec3(sign * StallOffset, 0, 0));
-    Visual(scene, "Counter", stall.GetTransform(), vec3(0, 0.5f, 0), MeshShape::Box,
-           vec3(2.2f, 1, std::min(o.length, 5.0f)), StallColor);
-    Visual(scene, "Awning", stall.GetTransform(), vec3(0, 3.2f, 0), MeshShape::Box,
-           vec3(2.8f, 0.2f, std::min(o.length, 5.0f) + 0.4f), AwningColor);
+    // Its open side faces the road.
+    models::ShopStand(scene, stall.GetTransform(), std::min(o.length, 5.0f), AwningColor, -sign);
     GameObject& standObject = Child(scene, "Stand", stall.GetTransform(), vec3(0, 1.1f, 0.9f));
     if (o.side == Side::Right) standObject.GetTransform().SetLocalEulerAngles(vec3(0, 180, 0));
     auto& stand = standObject.AddComponent<ItemsStand>();
@@ -168,10 +152,8 @@ void BuildBuyer(Scene& scene, Transform& parent, const LevelObject& o, int index
                              vec3(sign * BuyerOffset, 0, o.z));
     auto& animator = root.AddComponent<engine::Animator>();
     animator.DefineBool(Buyer::Carrying);
-    GameObject& body = Visual(scene, "Body", root.GetTransform(), vec3(0, 0.9f, 0),
-                              MeshShape::Capsule, vec3(0.8f, 1.8f, 0.8f), Color(1, 1, 1, 1));
-    Visual(scene, "Head", root.GetTransform(), vec3(0, 2.05f, 0), MeshShape::Sphere, vec3(0.55f),
-           Color(0.96f, 0.80f, 0.66f, 1));
+    models::CharacterModel body = models::Buyer(scene, root.GetTransform());
+    body.root->GetTransform().SetLocalEulerAngles(vec3(0, sign * -90, 0));  // facing the road
     GameObject& reception =
         Child(scene, "Reception point", root.GetTransform(), vec3(-sign * 0.6f, 1.2f, 0));
 
@@ -202,7 +184,7 @@ void BuildBuyer(Scene& scene, Transform& parent, const LevelObject& o, int index
     buyer.SetBuyerZone(&buyerZone);
     buyer.SetBuyerDisplay(&display);
     buyer.SetReceptionPoint(&reception.GetTransform());
-    buyer.SetMeshRenderer(body.GetComponent<MeshRenderer>());
+    buyer.SetMeshRenderer(body.body);
 }
 
 void BuildTrackObject(Scene& scene, Transform& parent, const LevelObject& o, int index) {
@@ -210,29 +192,26 @@ void BuildTrackObject(Scene& scene, Transform& parent, const LevelObject& o, int
     GameObject& root = Child(scene, name, parent, vec3(o.x, 0, o.z));
     switch (o.type) {
         case ObjectType::Obstacle:
-            Visual(scene, "Barrier", root.GetTransform(), vec3(0, 0.6f, 0), MeshShape::Box,
-                   vec3(o.width, 1.2f, 0.5f), ObstacleColor);
+            models::Barrier(scene, root.GetTransform(), o.width);
             TriggerBox(root, vec3(o.width, 2.0f, 0.6f)).SetCenter(vec3(0, 1, 0));
             root.AddComponent<Obstacle>().SetDamage(o.damage);
             break;
         case ObjectType::Cash:
-            Visual(scene, "Coin", root.GetTransform(), vec3(0, 0.8f, 0), MeshShape::Cylinder,
-                   vec3(0.7f, 0.12f, 0.7f), CashColor)
+            models::Cash(scene, root.GetTransform())
                 .GetTransform()
-                .SetLocalEulerAngles(vec3(90, 0, 0));
+                .SetLocalPosition(vec3(0, 0.6f, 0));
             TriggerBox(root, vec3(1.0f, 2.0f, 1.0f)).SetCenter(vec3(0, 1, 0));
             root.AddComponent<Cash>();
             break;
         case ObjectType::Booster:
-            Visual(scene, "Pad", root.GetTransform(), vec3(0, 0.03f, 0), MeshShape::Box,
-                   vec3(o.width, 0.06f, 2.5f), BoosterColor);
+            models::Booster(scene, root.GetTransform(), engine::vec2(o.width, 2.5f));
             TriggerBox(root, vec3(o.width, 2.0f, 2.5f)).SetCenter(vec3(0, 1, 0));
             root.AddComponent<SpeedBooster>();
             break;
         case ObjectType::Ramp: {
-            GameObject& slope = Visual(scene, "Slope", root.GetTransform(), vec3(0, 0.35f, 0),
-                                       MeshShape::Box, vec3(o.width, 0.15f, 2.2f), RampColor);
-            slope.GetTransform().SetLocalEulerAngles(vec3(-18, 0, 0));
+            models::Ramp(scene, root.GetTransform(), o.width, 2.2f, 0.7f)
+                .GetTransform()
+                .SetLocalPosition(vec3(0, 0, -1.1f));
             TriggerBox(root, vec3(o.width, 2.0f, 2.0f)).SetCenter(vec3(0, 1, 0));
             root.AddComponent<Jumper>();
             break;
