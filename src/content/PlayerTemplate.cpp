@@ -59,12 +59,16 @@ ShopingCart& BuildCart(Scene& scene, Transform& player) {
     GameObject& wreck = models::CartWreck(scene, cart.GetTransform());
     wreck.SetActive(false);
 
-    engine::Text& cash = engine::ui::CreateWorldLabel(scene, "Cash pop-up", cart.GetTransform(),
-                                                      vec3(0, 2.6f, 0.2f), {240, 90}, 0.01f);
+    // The pop-up pulses its own scale, so it sits at scale 1 above a label that turns canvas
+    // units into world units.
+    GameObject& popUp = scene.CreateObject("Cash pop-up", &cart.GetTransform());
+    popUp.GetTransform().SetLocalPosition(vec3(0, 2.6f, 0.2f));
+    engine::Text& cash = engine::ui::CreateWorldLabel(scene, "Cash", popUp.GetTransform(), vec3(0),
+                                                      {240, 90}, 0.01f);
     cash.SetFontSize(64);
-    auto& display = cash.GetGameObject().AddComponent<ShoppingCartDisplay>();
+    auto& display = popUp.AddComponent<ShoppingCartDisplay>();
     display.SetCashHeader(&cash);
-    cash.GetGameObject().SetActive(false);
+    popUp.SetActive(false);
 
     auto& shopingCart = cart.AddComponent<ShopingCart>();
     shopingCart.SetDisplay(&display);
