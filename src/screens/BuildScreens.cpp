@@ -22,6 +22,7 @@ namespace {
 const Color White(1, 1, 1, 1);
 const Color Gold(1.0f, 0.84f, 0.2f, 1);
 const Color Backdrop(0, 0, 0, 0.55f);
+const Color ButtonFace(1.0f, 0.55f, 0.12f, 1);  // white captions read on it
 
 RectTransform& Element(engine::Scene& scene, const std::string& name, Transform& parent,
                        vec2 anchor, vec2 pivot, vec2 size, vec2 position) {
@@ -54,7 +55,7 @@ GameObject& ButtonObject(engine::Scene& scene, const std::string& name, Transfor
                          const std::string& caption) {
     RectTransform& rt = Element(scene, name, parent, anchor, {0.5f, 0.5f}, size, position);
     GameObject& o = rt.GetGameObject();
-    Picture(o, sprite, White, true);
+    Picture(o, sprite, ButtonFace, true);
     o.AddComponent<Button>();
     if (!caption.empty()) {
         RectTransform& c = Stretched(scene, name + "Caption", rt.GetTransform());
@@ -95,7 +96,7 @@ Screens BuildScreens(engine::Scene& scene, const ScreensSettings& settings) {
 
     RectTransform& wallet =
         Element(scene, "Wallet", menu.GetTransform(), {1, 1}, {1, 1}, {260, 80}, {-24, -24});
-    Picture(wallet.GetGameObject(), "panel", Color(0, 0, 0, 0.35f));
+    Picture(wallet.GetGameObject(), "rounded", Color(0, 0, 0, 0.35f));
     s.walletDisplay = &wallet.GetGameObject().AddComponent<WalletDisplay>();
     s.moneyTarget =
         &Element(scene, "CoinIcon", wallet.GetTransform(), {0, 0.5f}, {0, 0.5f}, {64, 64}, {8, 0});
@@ -107,7 +108,7 @@ Screens BuildScreens(engine::Scene& scene, const ScreensSettings& settings) {
     s.walletDisplay->SetPlayerWallet(settings.wallet);
 
     GameObject& shop = ButtonObject(scene, "ShopButton", menu.GetTransform(), {0, 1}, {150, 150},
-                                    {24 + 75, -24 - 75}, "button_shop", "Shop");
+                                    {24 + 75, -24 - 75}, "button", "Shop");
     s.shopButton = &shop.AddComponent<ShopButton>();
     s.shopNotice = &Label(scene, "TextSoon", shop.GetTransform(), {0.5f, 0}, {300, 60}, {75, -40},
                           settings.shopNotice, 34, Gold);
@@ -122,7 +123,9 @@ Screens BuildScreens(engine::Scene& scene, const ScreensSettings& settings) {
 
     RectTransform& hint = Element(scene, "ControlHint", menu.GetTransform(), {0.5f, 0},
                                   {0.5f, 0.5f}, {600, 200}, {0, 320});
-    Picture(hint.GetGameObject(), "hint_drag");
+    RectTransform& hand = Element(scene, "Hand", hint.GetTransform(), {0.5f, 0.5f}, {0.5f, 0.5f},
+                                  {160, 160}, {0, 20});
+    Picture(hand.GetGameObject(), "hand");
     Label(scene, "HintText", hint.GetTransform(), {0.5f, 0}, {600, 70}, {0, -40},
           settings.controlsHint, 40);
     s.controlHeader = &hint.GetGameObject().AddComponent<ControlHeader>();
@@ -145,7 +148,7 @@ Screens BuildScreens(engine::Scene& scene, const ScreensSettings& settings) {
                            {0, 70}, "Failed", 110, Color(1, 0.3f, 0.25f, 1));
     s.levelFailedTitle->SetTitles(*s.titleLevel, *s.titleFailed);
     GameObject& restart = ButtonObject(scene, "RestartButton", lose.GetTransform(), {0.5f, 0.5f},
-                                       {380, 140}, {0, -250}, "button_restart", "Restart");
+                                       {380, 140}, {0, -250}, "button", "Restart");
     s.restartButton = &restart.AddComponent<RestartButton>();
     s.loseScreen->SetLevelFailedTitle(*s.levelFailedTitle);
     s.loseScreen->SetRestartButton(*s.restartButton);
@@ -160,7 +163,7 @@ Screens BuildScreens(engine::Scene& scene, const ScreensSettings& settings) {
     s.levelCompletedTitle = &title.GetGameObject().AddComponent<LevelCompletedTitle>();
     RectTransform& reward = Element(scene, "RewardDisplay", win.GetTransform(), {0.5f, 0.5f},
                                     {0.5f, 0.5f}, {420, 120}, {0, 20});
-    Picture(reward.GetGameObject(), "panel", Color(0, 0, 0, 0.35f));
+    Picture(reward.GetGameObject(), "rounded", Color(0, 0, 0, 0.35f));
     Picture(
         Element(scene, "RewardCoin", reward.GetTransform(), {0, 0.5f}, {0, 0.5f}, {90, 90}, {16, 0})
             .GetGameObject(),
@@ -170,7 +173,7 @@ Screens BuildScreens(engine::Scene& scene, const ScreensSettings& settings) {
     s.rewardDisplay = &reward.GetGameObject().AddComponent<RewardDisplay>();
     s.rewardDisplay->SetAmountMoney(*s.rewardLabel);
     GameObject& next = ButtonObject(scene, "NextButton", win.GetTransform(), {0.5f, 0.5f},
-                                    {380, 140}, {0, -250}, "button_next", "Next");
+                                    {380, 140}, {0, -250}, "button", "Next");
     s.nextButton = &next.AddComponent<NextButton>();
     s.winScreen->SetLevelCompletedTitle(*s.levelCompletedTitle);
     s.winScreen->SetRewardDisplay(*s.rewardDisplay);
