@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIBuild.h"
 #include "track/Box.h"
@@ -40,8 +41,14 @@ engine::Template BoardTemplate() {
     return engine::Template("Multiplier board", [](Scene& s, Transform* parent) -> GameObject& {
         GameObject& root = s.CreateObject("Multiplier board", parent);
         GameObject& body = models::MultiplierBoard(s, root.GetTransform(), BoardWidth);
-        engine::Text& label = engine::ui::CreateWorldLabel(s, "Multiplier", root.GetTransform(),
-                                                           vec3(0, 0.3f, -1.5f));
+        // The label flashes its own scale, so it sits at scale 1 inside a world canvas.
+        engine::Text& canvas = engine::ui::CreateWorldLabel(
+            s, "Multiplier canvas", root.GetTransform(), vec3(0, 0.3f, -1.5f));
+        canvas.SetText("");
+        engine::RectTransform& element =
+            engine::ui::CreateElement(s, "Multiplier", canvas.GetTransform());
+        element.SetSizeDelta({200, 60});
+        engine::Text& label = element.GetGameObject().AddComponent<engine::Text>();
         label.GetGameObject().AddComponent<MultiplierBoardDisplay>().SetMultiplierHeader(&label);
         auto& fx = s.CreateObject("Confetti", &root.GetTransform())
                        .AddComponent<engine::ParticleSystem>(engine::ParticleSystem::Confetti());
