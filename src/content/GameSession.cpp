@@ -16,7 +16,9 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UIBuild.h"
 #include "flow/GameInitializer.h"
 #include "flow/LevelSpawner.h"
 #include "flow/LevelsControl.h"
@@ -148,9 +150,30 @@ GameSession::GameSession(engine::Scene& scene, const ContentSet& content,
     screens.wallet = s.wallet;
     s.screens = BuildScreens(scene, screens);
     s.touchHandler = &s.screens.touchSurface->GetGameObject().AddComponent<TouchHandler>();
-    engine::GameObject& boost = scene.CreateObject("Boost speed effect");
-    s.speedEffect = &boost.AddComponent<BoostSpeedEffect>();
-    boost.SetActive(false);
+    // The speed overlay: glowing bands down both screen edges with streaks, over the game and
+    // under nothing that catches presses (it catches none itself).
+    engine::RectTransform& boost =
+        engine::ui::CreateElement(scene, "Boost speed effect", s.screens.canvas->GetTransform());
+    boost.Stretch();
+    const engine::Color glow{0.35f, 0.85f, 1.0f, 0.30f}, streak{1, 1, 1, 0.45f};
+    for (float side : {0.0f, 1.0f}) {
+        engine::RectTransform& band =
+            engine::ui::CreateElement(scene, "Band", boost.GetTransform());
+        band.SetAnchors({side == 0 ? 0.0f : 0.94f, 0}, {side == 0 ? 0.06f : 1.0f, 1});
+        band.SetSizeDelta({0, 0});
+        band.GetGameObject().AddComponent<engine::Image>("", glow).SetRaycastTarget(false);
+        for (int i = 0; i < 4; ++i) {
+            const float x = side == 0 ? 0.07f + 0.025f * static_cast<float>(i % 2)
+                                      : 0.93f - 0.025f * static_cast<float>(i % 2);
+            const float y = 0.15f + 0.2f * static_cast<float>(i);
+            engine::RectTransform& line =
+                engine::ui::CreateElement(scene, "Streak", boost.GetTransform());
+            line.SetAnchor({x, y}).SetSizeDelta({6, 160});
+            line.GetGameObject().AddComponent<engine::Image>("", streak).SetRaycastTarget(false);
+        }
+    }
+    s.speedEffect = &boost.GetGameObject().AddComponent<BoostSpeedEffect>();
+    boost.GetGameObject().SetActive(false);
 
     // Level ends, heard before the screens hear them.
     s.subscriptions += s.playerSpawner->PlayerDied.Add([&s] { s.LevelEnded(false); });
