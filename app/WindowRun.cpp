@@ -122,6 +122,9 @@ int RunWindow(const Options& options, const content::ContentSet& content,
               const std::filesystem::path& dataDir, std::uint64_t seed) {
     const Clock::time_point launched = Clock::now();
     engine::SdlOptions sdl;
+    // An autoplayed run steps the game like the headless one, frame for frame, so its level
+    // lines, frame counts and screenshots do not depend on how fast this machine draws.
+    if (options.autoplay) sdl.fixedDelta = 1.0f / options.fps;
     if (options.stats) {
         // Measured frames are the work of a frame, not the wait for the display.
         sdl.vsync = false;
@@ -149,7 +152,8 @@ int RunWindow(const Options& options, const content::ContentSet& content,
     if (!scene.FindFirstObjectOfType<engine::Environment>()) content::models::Sky(scene);
     bool cameraHooked = HookCamera(scene);
 
-    content::Autopilot pilot(content.game.horizontalSpeed, 1.0f / 60.0f);
+    content::Autopilot pilot(content.game.horizontalSpeed,
+                             options.autoplay ? 1.0f / options.fps : 1.0f / 60.0f);
     PilotPointer pilotPointer(scene);
     Stats stats;
     const std::uint64_t stuckFrames = 60 * 900;  // no level end in 15 minutes of play

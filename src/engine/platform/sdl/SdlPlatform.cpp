@@ -286,7 +286,7 @@ bool SdlPlatform::Step(Scene& scene, const SdlCallbacks& callbacks) {
     float dt =
         static_cast<float>(now - _lastCounter) / static_cast<float>(SDL_GetPerformanceFrequency());
     _lastCounter = now;
-    dt = std::clamp(dt, 0.0f, MaxFrameDelta);
+    dt = _options.fixedDelta > 0 ? _options.fixedDelta : std::clamp(dt, 0.0f, MaxFrameDelta);
     scene.SetScreenSize(DrawableSize());
     scene.Frame(dt);
     ++_frames;

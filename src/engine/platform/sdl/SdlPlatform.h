@@ -37,6 +37,9 @@ struct SdlOptions {
     int msaa = 4;
     bool hidden = false;
     bool audio = true;
+    /// Above 0, every frame advances the scene by this many seconds whatever the clock says, so
+    /// a scripted run plays the same at any frame rate (0: the real time since the last frame).
+    float fixedDelta = 0;
 };
 
 struct SdlCallbacks {
