@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -41,6 +42,11 @@ engine::Template BoardTemplate() {
     return engine::Template("Multiplier board", [](Scene& s, Transform* parent) -> GameObject& {
         GameObject& root = s.CreateObject("Multiplier board", parent);
         GameObject& body = models::MultiplierBoard(s, root.GetTransform(), BoardWidth);
+        // The chosen board slides out over the box and catches the falling character.
+        auto& landing = body.AddComponent<engine::Rigidbody>();
+        landing.SetKinematic(true);
+        landing.SetUseGravity(false);
+        body.AddComponent<engine::BoxCollider>().SetSize(vec3(BoardWidth, 0.35f, 1.6f));
         // The label flashes its own scale, so it sits at scale 1 inside a world canvas.
         engine::Text& canvas = engine::ui::CreateWorldLabel(
             s, "Multiplier canvas", root.GetTransform(), vec3(0, 0.3f, -1.5f));
