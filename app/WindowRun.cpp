@@ -20,7 +20,6 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Renderer.h"
-#include "flow/GameInitializer.h"
 
 namespace app {
 
@@ -101,11 +100,6 @@ bool HookCamera(engine::Scene& scene) {
     return true;
 }
 
-/// Writes the save file now (level and balance); nothing before the game has loaded its save.
-void SaveNow(engine::Scene& scene) {
-    if (auto* initializer = scene.FindFirstObjectOfType<GameInitializer>()) initializer->SaveNow();
-}
-
 std::filesystem::path WindowDataDir(const std::filesystem::path& given) {
     if (!given.empty()) return given;
     std::string pref = engine::SdlPlatform::PrefPath("TrolleyDash", "trolley-dash");
@@ -164,7 +158,7 @@ int RunWindow(const Options& options, const content::ContentSet& content,
     double firstFrameMs = -1;
 
     engine::SdlCallbacks callbacks;
-    callbacks.onBackground = [&] { SaveNow(scene); };
+    callbacks.onBackground = [&] { session.SaveNow(); };
     callbacks.onFrame = [&](std::uint64_t frame) {
         if (firstFrameMs < 0) firstFrameMs = Ms(Clock::now() - launched);
         if (!cameraHooked) cameraHooked = HookCamera(scene);
@@ -214,7 +208,7 @@ int RunWindow(const Options& options, const content::ContentSet& content,
         if (!go) break;
     }
     // Quitting mid-level keeps the money earned so far.
-    SaveNow(scene);
+    session.SaveNow();
 
     if (options.stats) {
         std::string json = stats.Json();

@@ -201,6 +201,10 @@ void GameSession::AfterFrame() {
     ++_impl->framesInLevel;
 }
 
+bool GameSession::SaveNow() {
+    return _impl->initializer && _impl->initializer->SaveNow();
+}
+
 std::vector<LevelEnd> GameSession::TakeLevelEnds() {
     return std::exchange(_impl->ends, {});
 }

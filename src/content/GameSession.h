@@ -43,6 +43,10 @@ public:
     std::vector<LevelEnd> TakeLevelEnds();
     /// What the autopilot needs to see this frame.
     AutopilotView View() const;
+    /// Writes the save file now (the current level and the balance), for an app that goes to
+    /// the background or quits mid-level. False when nothing was written: the game has not
+    /// loaded its save yet (its first frame), or the disk refused (reported on the scene).
+    bool SaveNow();
 
 private:
     struct Impl;
