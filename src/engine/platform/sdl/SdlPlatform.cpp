@@ -120,6 +120,11 @@ bool SdlPlatform::Open(const SdlOptions& options) {
         const unsigned char* v = getString(0x1F02 /* GL_VERSION */);
         _glVersion = v ? reinterpret_cast<const char*>(v) : "";
     }
+    // The offscreen driver never presents, so Mesa keeps every frame's commands queued and the
+    // process grows by megabytes a frame; finishing each frame bounds it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::string(driver) == "offscreen")
+        _glFinish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
     if (options.audio) {
         _audio = std::make_unique<SdlAudio>();
         if (!_audio->Open()) _audio.reset();
@@ -292,6 +297,7 @@ bool SdlPlatform::Step(Scene& scene, const SdlCallbacks& callbacks) {
     ++_frames;
     bool go = !callbacks.onFrame || callbacks.onFrame(_frames);
     SDL_GL_SwapWindow(_window);
+    if (_glFinish) _glFinish();
     // Cap the frame rate when vsync is off, or when a driver's vsync does not hold the loop.
     int cap = _vsync ? 240 : _options.frameCap;
     if (cap > 0) {

@@ -97,6 +97,7 @@ private:
     vec2 ToDrawable(float x, float y) const;
 
     SDL_Window* _window = nullptr;
+    void (*_glFinish)() = nullptr;  // set on drivers that never present
     void* _context = nullptr;
     std::unique_ptr<SdlAudio> _audio;
     Renderer* _renderer = nullptr;
