@@ -162,20 +162,25 @@ void BuildBuyer(Scene& scene, Transform& parent, const LevelObject& o, int index
     TriggerBox(zone, vec3(SideZoneWidth, ZoneHeight, o.length));
     auto& buyerZone = zone.AddComponent<BuyerZone>();
 
-    engine::Text& count = engine::ui::CreateWorldLabel(scene, "Board", root.GetTransform(),
+    // The board holds the count, the goods picture and the smile side by side: the smile shows
+    // when the other two hide, so it must not be a child of either.
+    engine::Text& board = engine::ui::CreateWorldLabel(scene, "Board", root.GetTransform(),
                                                        vec3(0, 3.0f, 0), {260, 110}, 0.01f);
+    auto& countRect = engine::ui::CreateElement(scene, "Count", board.GetTransform());
+    countRect.SetSizeDelta({260, 110});
+    auto& count = countRect.GetGameObject().AddComponent<engine::Text>();
     count.SetFontSize(60);
-    auto& picture = engine::ui::CreateElement(scene, "Picture", count.GetTransform());
+    auto& picture = engine::ui::CreateElement(scene, "Picture", board.GetTransform());
     picture.SetAnchor({0, 0.5f}).SetSizeDelta({90, 90}).SetAnchoredPosition({-50, 0});
     auto& pictureImage = picture.GetGameObject().AddComponent<engine::Image>();
-    auto& smile = engine::ui::CreateElement(scene, "Smile", count.GetTransform());
+    auto& smile = engine::ui::CreateElement(scene, "Smile", board.GetTransform());
     smile.SetSizeDelta({110, 110});
     auto& smileImage = smile.GetGameObject().AddComponent<engine::Image>();
-    auto& display = count.GetGameObject().AddComponent<BuyerDisplay>();
+    auto& display = board.GetGameObject().AddComponent<BuyerDisplay>();
     display.SetCountHeader(&count);
     display.SetItem(&pictureImage);
     display.SetSmile(&smileImage);
-    display.SetSpriteSmiles({"smile/happy", "smile/grin", "smile/wink"});
+    display.SetSpriteSmiles({"smile_happy", "smile_grin", "smile_wink"});
 
     auto& buyer = root.AddComponent<Buyer>();
     buyer.SetOrderPrice(o.price);

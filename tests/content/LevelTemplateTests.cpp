@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "cargo/Buyer.h"
+#include "cargo/BuyerDisplay.h"
 #include "cargo/Shop.h"
 #include "content/ContentLoader.h"
 #include "content/Layers.h"
@@ -8,6 +11,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/SpriteLibrary.h"
+#include "engine/ui/Image.h"
 #include "flow/Level.h"
 #include "flow/Platform.h"
 #include "track/Jumper.h"
@@ -66,4 +71,23 @@ TEST(LevelTemplates, BundledLevelsBuildTheirRoads) {
         EXPECT_EQ(root.GetComponentsInChildren<Jumper>().size(),
                   static_cast<size_t>(count(ObjectType::Ramp)));
     }
+}
+
+// A buyer's board swaps its count and goods picture for a smile when the order is complete: the
+// smile must stay visible when the other two hide, and its pictures must exist.
+TEST(LevelTemplates, BuyerBoardShowsAGeneratedSmileWhenTheCountHides) {
+    ContentSet set = LoadContent(BundledContent());
+    ItemCatalog catalog = MakeItemCatalog(set.items);
+    engine::Scene scene;
+    engine::GameObject& root = scene.Instantiate(MakeLevelTemplate(set.levels.front(), catalog));
+    auto displays = root.GetComponentsInChildren<BuyerDisplay>();
+    ASSERT_FALSE(displays.empty());
+    BuyerDisplay& display = *displays.front();
+    display.ShowSmile();
+    engine::GameObject* smile = display.GetGameObject().FindChild("Smile");
+    ASSERT_NE(smile, nullptr);
+    EXPECT_TRUE(smile->ActiveInHierarchy());
+    const auto& names = engine::SpriteLibrary::BuiltInNames();
+    const std::string sprite = smile->GetComponent<engine::Image>()->Sprite();
+    EXPECT_NE(std::find(names.begin(), names.end(), sprite), names.end()) << sprite;
 }
