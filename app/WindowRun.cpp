@@ -11,14 +11,9 @@
 #include "Stats.h"
 #include "content/Autopilot.h"
 #include "content/GameSession.h"
-#include "content/models/Models.h"
-#include "engine/camera/CameraBrain.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneSystem.h"
 #include "engine/platform/sdl/SdlPlatform.h"
-#include "engine/render/Camera.h"
-#include "engine/render/Light.h"
 #include "engine/render/Renderer.h"
 
 namespace app {
@@ -88,18 +83,6 @@ std::string LevelLine(const content::LevelEnd& e) {
     return line;
 }
 
-/// The render camera on the camera brain's object, taking the brain's lens. The brain may only
-/// appear with the first level, so this is tried every frame until it is done.
-bool HookCamera(engine::Scene& scene) {
-    auto* brain = scene.FindFirstObjectOfType<engine::CameraBrain>();
-    if (!brain) return false;
-    engine::GameObject& eye = brain->GetGameObject();
-    auto* cam = eye.GetComponent<engine::Camera>();
-    if (!cam) cam = &eye.AddComponent<engine::Camera>();
-    brain->SetLensOutput([cam](const engine::LensSettings& l) { cam->SetLens(l); });
-    return true;
-}
-
 std::filesystem::path WindowDataDir(const std::filesystem::path& given) {
     if (!given.empty()) return given;
     std::string pref = engine::SdlPlatform::PrefPath("TrolleyDash", "trolley-dash");
@@ -143,8 +126,6 @@ int RunWindow(const Options& options, const content::ContentSet& content,
         return 1;
     }
     content::GameSession session(scene, content, {WindowDataDir(dataDir)});
-    if (!scene.FindFirstObjectOfType<engine::Environment>()) content::models::Sky(scene);
-    bool cameraHooked = HookCamera(scene);
 
     content::Autopilot pilot(content.game.horizontalSpeed,
                              options.autoplay ? 1.0f / options.fps : 1.0f / 60.0f);
@@ -161,7 +142,6 @@ int RunWindow(const Options& options, const content::ContentSet& content,
     callbacks.onBackground = [&] { session.SaveNow(); };
     callbacks.onFrame = [&](std::uint64_t frame) {
         if (firstFrameMs < 0) firstFrameMs = Ms(Clock::now() - launched);
-        if (!cameraHooked) cameraHooked = HookCamera(scene);
         session.AfterFrame();
         ++sinceLevelEnd;
         for (const content::LevelEnd& end : session.TakeLevelEnds()) {
