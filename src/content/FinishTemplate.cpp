@@ -97,6 +97,7 @@ engine::Template MakeFinishZoneTemplate() {
                             engine::Color(1.0f, 0.85f, 0.2f, 1));
         auto& box = boxObject.AddComponent<Box>();
         box.SetEars(gift.left, gift.right, gift.forward, gift.back);
+        box.SetGoodsLayer(LayerBoxedGoods);
 
         GameObject& tower = Child(s, "Multiplier tower", root.GetTransform(), vec3(0, 0, 11));
         auto& road = tower.AddComponent<MultiplierBoardRoad>();

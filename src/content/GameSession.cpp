@@ -5,6 +5,7 @@
 #include "cargo/Item.h"
 #include "cargo/ShopingCart.h"
 #include "content/FinishTemplate.h"
+#include "content/Layers.h"
 #include "content/LevelTemplates.h"
 #include "content/PlayerTemplate.h"
 #include "content/models/Models.h"
@@ -14,6 +15,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -108,6 +110,7 @@ GameSession::GameSession(engine::Scene& scene, const ContentSet& content,
                          const SessionSettings& settings)
     : _impl(std::make_unique<Impl>(scene, content, settings)) {
     Impl& s = *_impl;
+    engine::physics::SetLayerCollision(scene, LayerBoxedGoods, LayerPlayer, false);
     engine::GameObject& handlers = scene.CreateObject("Handlers");
     s.wallet = &handlers.AddComponent<PlayerWallet>();
 

@@ -7,5 +7,6 @@ constexpr int LayerDefault = 0;
 constexpr int LayerGround = 6;  // road platforms: what the player's ground check looks for
 constexpr int LayerGoods = 7;
 constexpr int LayerPlayer = 8;
+constexpr int LayerBoxedGoods = 9;  // goods in the gift box: they pass through the character
 
 }  // namespace content

@@ -19,6 +19,7 @@ void Box::OnItemReceiving(Item& item) {
         _sizeTween = engine::tween::Scale(GetTransform(), _scaleTarget, _scaleDuration)
                          .SetLoops(2, engine::LoopType::Yoyo);
     }
+    if (_goodsLayer >= 0) item.GetGameObject().SetLayer(_goodsLayer);
     _items.emplace_back(&item);
 }
 

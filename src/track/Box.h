@@ -20,9 +20,12 @@ public:
     // Authored settings: the four flaps (children of the box). Open is the local rotation zero.
     void SetEars(engine::Transform* left, engine::Transform* right, engine::Transform* forward,
                  engine::Transform* back);
+    /// Authored setting: the physics layer goods take when they come into the box (-1 keeps
+    /// theirs). A layer that does not collide with the character keeps the burst from throwing it.
+    void SetGoodsLayer(int layer) { _goodsLayer = layer; }
 
     // As a goods recipient.
-    /// Starts a size pulse unless one is running, then keeps the good.
+    /// Starts a size pulse unless one is running, then keeps the good (on the goods layer).
     void OnItemReceiving(Item& item) override;
     /// The good lands loose and settles under gravity.
     void OnItemReceived(Item& item) override;
@@ -58,6 +61,7 @@ private:
     engine::vec3 _backCloseRotation{-125, 0, 0};
     engine::vec3 _forwardCloseRotation{125, 0, 0};
     float _receiveDelay = 0.05f;
+    int _goodsLayer = -1;
     float _closeDuration = 1.0f;
     float _openDuration = 0.1f;
     std::vector<engine::ObjectRef<Item>> _items;

@@ -207,3 +207,16 @@ TEST_F(GiftBox, BurstSkipsGoodsThatAreGoneAndAnEmptyBoxIgnoresIt) {
     EXPECT_GT(goods[2]->GetRigidbody()->Velocity().y, 10);
     EXPECT_EQ(scene.Errors().Count(), 0u);
 }
+
+// Goods coming into the box take the box's goods layer, so the burst can be kept off the
+// character; without a goods layer they keep their own.
+TEST_F(GiftBox, GoodsTakeTheBoxsGoodsLayer) {
+    Item& kept = Good(vec3(0, 1, 97));
+    kept.GetGameObject().SetLayer(3);
+    box.OnItemReceiving(kept);
+    EXPECT_EQ(kept.GetGameObject().Layer(), 3);
+    box.SetGoodsLayer(9);
+    Item& moved = Good(vec3(0, 1, 97));
+    box.OnItemReceiving(moved);
+    EXPECT_EQ(moved.GetGameObject().Layer(), 9);
+}
