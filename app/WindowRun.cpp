@@ -8,6 +8,7 @@
 #include <exception>
 #include <string>
 
+#include "LevelLine.h"
 #include "Stats.h"
 #include "content/Autopilot.h"
 #include "content/GameSession.h"
@@ -74,15 +75,6 @@ private:
     glm::vec2 _position{0, 0};
 };
 
-std::string LevelLine(const content::LevelEnd& e) {
-    char line[256];
-    std::snprintf(line, sizeof line,
-                  "{\"level\":%d,\"result\":\"%s\",\"money\":%d,\"balance\":%d,\"frames\":%llu}",
-                  e.level, e.won ? "won" : "lost", e.money, e.balance,
-                  static_cast<unsigned long long>(e.frames));
-    return line;
-}
-
 std::filesystem::path WindowDataDir(const std::filesystem::path& given) {
     if (!given.empty()) return given;
     std::string pref = engine::SdlPlatform::PrefPath("TrolleyDash", "trolley-dash");
@@ -148,7 +140,7 @@ int RunWindow(const Options& options, const content::ContentSet& content,
             ++levelEnds;
             sinceLevelEnd = 0;
             if (options.autoplay) {
-                std::puts(LevelLine(end).c_str());
+                std::puts(app::LevelLine(end).c_str());
                 std::fflush(stdout);
             }
         }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "LevelLine.h"
 #include "Options.h"
 #include "Stats.h"
 #include "WindowRun.h"
@@ -60,15 +61,6 @@ void Apply(const content::PointerAction& a, engine::HeadlessPlatform& platform) 
     }
 }
 
-std::string LevelLine(const content::LevelEnd& e) {
-    char line[256];
-    std::snprintf(line, sizeof line,
-                  "{\"level\":%d,\"result\":\"%s\",\"money\":%d,\"balance\":%d,\"frames\":%llu}",
-                  e.level, e.won ? "won" : "lost", e.money, e.balance,
-                  static_cast<unsigned long long>(e.frames));
-    return line;
-}
-
 /// Runs the game on the virtual clock until --frames or --levels says stop.
 int RunHeadless(const app::Options& options, const content::ContentSet& content,
                 const std::filesystem::path& dataDir, std::uint64_t seed) {
@@ -95,7 +87,7 @@ int RunHeadless(const app::Options& options, const content::ContentSet& content,
             ++levelEnds;
             sinceLevelEnd = 0;
             if (options.autoplay) {
-                std::puts(LevelLine(end).c_str());
+                std::puts(app::LevelLine(end).c_str());
                 std::fflush(stdout);
             }
         }
