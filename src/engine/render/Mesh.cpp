@@ -79,6 +79,19 @@ vec3 Axis(int i, float s) {
     return v;
 }
 
+/// The six faces of a box of half size `h`, each shrunk to half extents `in` within its plane.
+void BoxFaces(Builder& b, vec3 h, vec3 in) {
+    for (int i = 0; i < 3; ++i) {
+        int j = (i + 1) % 3, k = (i + 2) % 3;
+        for (float s : {-1.0f, 1.0f}) {
+            vec3 n = Axis(i, s);
+            vec3 c = n * h[i];
+            vec3 u = Axis(j, in[j]), v = Axis(k, in[k]);
+            b.Quad(c - u - v, c + u - v, c + u + v, c - u + v, n);
+        }
+    }
+}
+
 }  // namespace
 
 MeshRef Box(vec3 size) {
@@ -87,15 +100,7 @@ MeshRef Box(vec3 size) {
     RequirePositive(size.z, "depth");
     vec3 h = size * 0.5f;
     Builder b;
-    for (int i = 0; i < 3; ++i) {
-        int j = (i + 1) % 3, k = (i + 2) % 3;
-        for (float s : {-1.0f, 1.0f}) {
-            vec3 n = Axis(i, s);
-            vec3 c = n * h[i];
-            vec3 u = Axis(j, h[j]), v = Axis(k, h[k]);
-            b.Quad(c - u - v, c + u - v, c + u + v, c - u + v, n);
-        }
-    }
+    BoxFaces(b, h, h);
     return b.Build("Box");
 }
 
@@ -108,16 +113,7 @@ MeshRef BevelBox(vec3 size, float bevel) {
     if (bv <= 0) return Box(size);
     vec3 in = h - vec3(bv);
     Builder b;
-    // The six faces, inset by the bevel.
-    for (int i = 0; i < 3; ++i) {
-        int j = (i + 1) % 3, k = (i + 2) % 3;
-        for (float s : {-1.0f, 1.0f}) {
-            vec3 n = Axis(i, s);
-            vec3 c = n * h[i];
-            vec3 u = Axis(j, in[j]), v = Axis(k, in[k]);
-            b.Quad(c - u - v, c + u - v, c + u + v, c - u + v, n);
-        }
-    }
+    BoxFaces(b, h, in);  // the six faces, inset by the bevel
     // Twelve chamfers along the edges.
     for (int i = 0; i < 3; ++i) {
         int j = (i + 1) % 3, k = (i + 2) % 3;
