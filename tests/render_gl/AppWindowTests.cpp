@@ -87,10 +87,12 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 
     /// Runs the game binary in an offscreen window, with a time limit so nothing can hang.
-    GameRun Game(const std::vector<std::string>& args,
-                 const std::string& videoDriver = "offscreen") {
+    /// `wrapper` runs before the game, e.g. an X server for it.
+    GameRun Game(const std::vector<std::string>& args, const std::string& videoDriver = "offscreen",
+                 const std::string& wrapper = "") {
         std::string cmd = "env SDL_VIDEODRIVER=" + Quote(videoDriver) +
-                          " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 timeout 300 " +
+                          " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " + wrapper +
+                          " timeout 300 " +
                           Quote((fs::path(TD_BINARY_DIR) / "trolley-dash").string());
         for (auto& a : args) cmd += " " + Quote(a);
         cmd += " >" + Quote((dir / "out").string()) + " 2>" + Quote((dir / "err").string()) +
@@ -122,6 +124,23 @@ TEST_F(AppWindow, AnAutoplayedRunIsDrawnAndItsScreenshotIsNotBlank) {
     // Sky, road, the character, goods and the screen's text make many colours; a blank or
     // covered frame has one.
     EXPECT_GE(colours, 40u);
+    EXPECT_LT(commonest, 0.6);
+}
+
+// The same run in a real X window under Xvfb, drawn by Mesa as on a desktop without a GPU.
+TEST_F(AppWindow, UnderXvfbARunIsDrawnAndItsScreenshotIsNotBlank) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+    const fs::path shot = dir / "xvfb.png";
+    GameRun r = Game({"--autoplay", "--seed", "1", "--frames", "300", "--data-dir", Data(),
+                      "--screenshot", shot.string()},
+                     "x11", "xvfb-run -a -s '-screen 0 720x1280x24'");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    Png png;
+    ASSERT_TRUE(LoadPng(shot, png)) << "no PNG at " << shot;
+    EXPECT_EQ(png.width, 720);
+    EXPECT_EQ(png.height, 1280);
+    double commonest = 1;
+    EXPECT_GE(png.DistinctColours(commonest), 40u);
     EXPECT_LT(commonest, 0.6);
 }
 
