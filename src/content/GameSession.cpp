@@ -21,6 +21,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIBuild.h"
+#include "flow/BinarySaveSystem.h"
 #include "flow/GameInitializer.h"
 #include "flow/LevelSpawner.h"
 #include "flow/LevelsControl.h"
@@ -206,6 +207,17 @@ void GameSession::AfterFrame() {
 
 bool GameSession::SaveNow() {
     return _impl->initializer && _impl->initializer->SaveNow();
+}
+
+GameSession::SaveRecord GameSession::Saves() const {
+    SaveRecord record;
+    const GameInitializer* initializer = _impl->initializer;
+    record.file = _impl->settings.dataDir / BinarySaveSystem::FileName;
+    if (!initializer) return record;
+    record.tried = initializer->SavesTried();
+    record.written = initializer->SavesWritten();
+    record.lastError = initializer->LastSaveError();
+    return record;
 }
 
 std::vector<LevelEnd> GameSession::TakeLevelEnds() {
