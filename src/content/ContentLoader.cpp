@@ -1,9 +1,14 @@
 #include "content/ContentLoader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
-#include <fstream>
+#include <cstring>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -21,6 +26,8 @@ constexpr float HoleGapBeforeHole = 2.0f;
 constexpr float HoleClearedUntil = 18.0f;
 
 constexpr int MaxPlatforms = 200;
+// Our files nest four deep; anything much deeper is not content.
+constexpr std::size_t MaxNesting = 32;
 
 std::string Number(double v) {
     std::ostringstream s;
@@ -49,6 +56,13 @@ std::string Describe(const json& v) {
     }
 }
 
+/// The JSON library's message without its "[json.exception.kind.id] " prefix.
+std::string JsonProblem(const nlohmann::json::exception& e) {
+    std::string what = e.what();
+    auto at = what.find("] ");
+    return at == std::string::npos ? what : what.substr(at + 2);
+}
+
 /// Parses JSON text, refusing duplicate keys; parse errors become ContentError.
 json ParseJson(const std::string& text, const std::string& file) {
     // Where the parser is, to name the entry of a duplicate key.
@@ -72,17 +86,41 @@ json ParseJson(const std::string& text, const std::string& file) {
         }
         return p;
     };
+    // The entry and the field the parser is in, for errors raised while reading a value.
+    auto where = [&stack]() {
+        std::string entry;
+        std::string field;
+        for (const Frame& f : stack) {
+            if (f.isArray) {
+                field += "[" + std::to_string(f.index) + "]";
+            } else {
+                if (!field.empty()) entry += (entry.empty() ? "" : ".") + field;
+                field = f.key;
+            }
+        }
+        return std::pair{entry, field};
+    };
     auto countValue = [&stack]() {
         if (!stack.empty() && stack.back().isArray) ++stack.back().index;
+    };
+    auto nestingCheck = [&]() {
+        if (stack.size() > MaxNesting) {
+            auto [entry, field] = where();
+            throw ContentError(
+                file, entry, field,
+                "nests lists and objects more than " + std::to_string(MaxNesting) + " deep");
+        }
     };
     json::parser_callback_t callback = [&](int, json::parse_event_t event, json& parsed) {
         switch (event) {
             case json::parse_event_t::object_start:
                 stack.push_back(Frame{});
+                nestingCheck();
                 break;
             case json::parse_event_t::array_start:
                 stack.emplace_back();
                 stack.back().isArray = true;
+                nestingCheck();
                 break;
             case json::parse_event_t::object_end:
             case json::parse_event_t::array_end:
@@ -113,6 +151,11 @@ json ParseJson(const std::string& text, const std::string& file) {
         auto at = what.find("parse error ");
         std::string detail = at == std::string::npos ? what : what.substr(at + 12);
         throw ContentError(file, "", "", "not valid JSON " + detail);
+    } catch (const json::exception& e) {
+        // Raised while reading one value, e.g. a number too large for a double: name the field.
+        auto [entry, field] = where();
+        throw ContentError(file, entry.empty() && !field.empty() ? "top level" : entry, field,
+                           JsonProblem(e));
     }
     if (!duplicateKey.empty())
         throw ContentError(file, duplicateEntry.empty() ? "top level" : duplicateEntry,
@@ -235,11 +278,14 @@ public:
         return {a[0], a[1], a[2], a[3]};
     }
 
-    /// A list field; each element is handed to `each(element, index)`.
+    /// A list field of at most `max` entries; each is handed to `each(element, index)`.
     template <class F>
-    void List(const char* field, F&& each) const {
+    void List(const char* field, std::size_t max, F&& each) const {
         const json& v = Get(field);
         if (!v.is_array()) Fail(field, "must be a list [...], got " + Describe(v));
+        if (v.size() > max)
+            Fail(field, "must hold at most " + std::to_string(max) + " entries, got " +
+                            std::to_string(v.size()));
         for (size_t i = 0; i < v.size(); ++i) each(v[i], static_cast<int>(i));
     }
 
@@ -285,13 +331,57 @@ CameraView ReadCameraView(const Reader& camera, const char* field) {
     return v;
 }
 
+std::string FileTypeName(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a plain file";
+}
+
+/// The whole file; refuses anything but a regular file of at most MaxContentFileSize bytes.
+/// The file is opened without blocking, so a named pipe is refused instead of waited on.
 std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ContentError(path.string(), "", "", "cannot be read (missing or no access)");
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (in.bad()) throw ContentError(path.string(), "", "", "cannot be read");
-    return s.str();
+    auto fail = [&](const std::string& problem) -> std::string {
+        throw ContentError(path.string(), "", "", problem);
+    };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT) return fail("cannot be read (missing)");
+        return fail(std::string("cannot be opened: ") + std::strerror(errno));
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return fail(std::string("cannot be examined: ") + std::strerror(errno));
+    if (!S_ISREG(st.st_mode))
+        return fail("is " + FileTypeName(st.st_mode) + ", not a regular file");
+    if (st.st_size > static_cast<off_t>(MaxContentFileSize))
+        return fail("is " + std::to_string(st.st_size) + " bytes, more than the " +
+                    std::to_string(MaxContentFileSize) + " a content file may have");
+    // Read until the end, never past one byte over the limit: the file may grow while it is read.
+    std::string text;
+    text.reserve(static_cast<std::size_t>(st.st_size) + 1);
+    char chunk[65536];
+    std::size_t got = 0;
+    while (got <= MaxContentFileSize) {
+        const std::size_t want = std::min(sizeof chunk, MaxContentFileSize + 1 - got);
+        const ssize_t n = ::read(fd, chunk, want);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(std::string("cannot be read: ") + std::strerror(errno));
+        }
+        if (n == 0) break;
+        text.append(chunk, static_cast<std::size_t>(n));
+        got += static_cast<std::size_t>(n);
+    }
+    if (got > MaxContentFileSize)
+        return fail("is more than the " + std::to_string(MaxContentFileSize) +
+                    " bytes a content file may have");
+    return text;
 }
 
 }  // namespace
@@ -355,14 +445,14 @@ std::vector<ItemDef> ParseItems(const std::string& text, const std::string& file
     Reader root(doc, file, "top level");
     root.Allow({"items"}, "items.json");
     std::vector<ItemDef> items;
-    root.List("items", [&](const json& v, int i) {
+    std::set<std::string> names;
+    root.List("items", MaxItems, [&](const json& v, int i) {
         Reader r(v, file, "items[" + std::to_string(i) + "]");
         r.Allow({"name", "price", "look"}, "an item");
         ItemDef item;
         item.name = r.String("name");
         r.SetEntry(r.Entry() + " (\"" + item.name + "\")");
-        for (auto& other : items)
-            if (other.name == item.name) r.Fail("name", "another item already has this name");
+        if (!names.insert(item.name).second) r.Fail("name", "another item already has this name");
         item.price = r.Int("price", 0, 1000000);
         Reader look = r.Child("look", r.Entry() + ".look");
         look.Allow({"shape", "color", "size"}, "a look");
@@ -389,7 +479,8 @@ LevelDef ParseLevel(const std::string& text, const std::string& file,
     const std::string roadRange = "from 0 to " + Number(roadLength) + " (" +
                                   std::to_string(level.platforms) + " platforms of 20)";
 
-    root.List("holes", [&](const json& v, int i) {
+    // The pairwise checks below stay cheap because the lists are capped.
+    root.List("holes", MaxHolesPerLevel, [&](const json& v, int i) {
         Reader r(v, file, "holes[" + std::to_string(i) + "]");
         r.Allow({"z", "length"}, "a hole");
         Hole h;
@@ -408,7 +499,7 @@ LevelDef ParseLevel(const std::string& text, const std::string& file,
         level.holes.push_back(h);
     });
 
-    root.List("objects", [&](const json& v, int i) {
+    root.List("objects", MaxObjectsPerLevel, [&](const json& v, int i) {
         Reader r(v, file, "objects[" + std::to_string(i) + "]");
         LevelObject o;
         o.type = static_cast<ObjectType>(
