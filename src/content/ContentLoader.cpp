@@ -11,6 +11,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -63,34 +64,81 @@ std::string JsonProblem(const nlohmann::json::exception& e) {
     return at == std::string::npos ? what : what.substr(at + 2);
 }
 
-/// Parses JSON text, refusing duplicate keys; parse errors become ContentError.
-json ParseJson(const std::string& text, const std::string& file) {
-    // Where the parser is, to name the entry of a duplicate key.
+/// A first pass over JSON text, in one linear sweep: finds the first syntax error, value the
+/// library cannot hold (a number too large for a double), key given twice or nesting too deep,
+/// and names the entry and the field where it is.
+class JsonChecker {
+public:
+    explicit JsonChecker(std::string file) : _file(std::move(file)) {}
+
+    /// Throws the ContentError of the first fault in `text`.
+    void Check(const std::string& text) {
+        if (json::sax_parse(text, this, json::input_format_t::json, true, false)) return;
+        if (_error) throw *_error;
+        throw ContentError(_file, "", "", "not valid JSON");
+    }
+
+    // The SAX interface of the JSON library.
+    bool null() { return Value(); }
+    bool boolean(bool) { return Value(); }
+    bool number_integer(json::number_integer_t) { return Value(); }
+    bool number_unsigned(json::number_unsigned_t) { return Value(); }
+    bool number_float(json::number_float_t, const json::string_t&) { return Value(); }
+    bool string(json::string_t&) { return Value(); }
+    bool binary(json::binary_t&) { return Value(); }
+    bool start_object(std::size_t) { return Open(false); }
+    bool start_array(std::size_t) { return Open(true); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+    bool key(json::string_t& k) {
+        Frame& f = _stack.back();
+        f.key = k;
+        if (f.keys.insert(k).second) return true;
+        std::string entry = Where().first;
+        return Fail(entry.empty() ? "top level" : entry, k, "appears twice in the same object");
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+        std::string problem = JsonProblem(e);
+        if (problem.rfind("parse error ", 0) == 0)
+            return Fail("", "", "not valid JSON " + problem.substr(12));
+        // Raised while reading one value, e.g. a number too large for a double: name the field.
+        auto [entry, field] = Where();
+        return Fail(entry.empty() && !field.empty() ? "top level" : entry, field, problem);
+    }
+
+private:
     struct Frame {
         bool isArray = false;
         int index = 0;
         std::string key;
         std::set<std::string> keys;
     };
-    std::vector<Frame> stack;
-    std::string duplicateKey;
-    std::string duplicateEntry;
-    auto path = [&stack]() {
-        std::string p;
-        for (size_t i = 0; i + 1 < stack.size(); ++i) {
-            const Frame& f = stack[i];
-            if (f.isArray)
-                p += "[" + std::to_string(f.index) + "]";
-            else
-                p += (p.empty() ? "" : ".") + f.key;
-        }
-        return p;
-    };
-    // The entry and the field the parser is in, for errors raised while reading a value.
-    auto where = [&stack]() {
+
+    bool Value() {
+        if (!_stack.empty() && _stack.back().isArray) ++_stack.back().index;
+        return true;
+    }
+    bool Open(bool isArray) {
+        _stack.emplace_back();
+        _stack.back().isArray = isArray;
+        if (_stack.size() <= MaxNesting) return true;
+        auto [entry, field] = Where();
+        return Fail(entry, field,
+                    "nests lists and objects more than " + std::to_string(MaxNesting) + " deep");
+    }
+    bool Close() {
+        _stack.pop_back();
+        return Value();
+    }
+    bool Fail(const std::string& entry, const std::string& field, const std::string& problem) {
+        _error = ContentError(_file, entry, field, problem);
+        return false;
+    }
+    /// The entry and the field the parser is in: "camera.running" and "offset[1]".
+    std::pair<std::string, std::string> Where() const {
         std::string entry;
         std::string field;
-        for (const Frame& f : stack) {
+        for (const Frame& f : _stack) {
             if (f.isArray) {
                 field += "[" + std::to_string(f.index) + "]";
             } else {
@@ -98,69 +146,22 @@ json ParseJson(const std::string& text, const std::string& file) {
                 field = f.key;
             }
         }
-        return std::pair{entry, field};
-    };
-    auto countValue = [&stack]() {
-        if (!stack.empty() && stack.back().isArray) ++stack.back().index;
-    };
-    auto nestingCheck = [&]() {
-        if (stack.size() > MaxNesting) {
-            auto [entry, field] = where();
-            throw ContentError(
-                file, entry, field,
-                "nests lists and objects more than " + std::to_string(MaxNesting) + " deep");
-        }
-    };
-    json::parser_callback_t callback = [&](int, json::parse_event_t event, json& parsed) {
-        switch (event) {
-            case json::parse_event_t::object_start:
-                stack.push_back(Frame{});
-                nestingCheck();
-                break;
-            case json::parse_event_t::array_start:
-                stack.emplace_back();
-                stack.back().isArray = true;
-                nestingCheck();
-                break;
-            case json::parse_event_t::object_end:
-            case json::parse_event_t::array_end:
-                if (!stack.empty()) stack.pop_back();
-                countValue();
-                break;
-            case json::parse_event_t::key: {
-                auto k = parsed.get<std::string>();
-                Frame& f = stack.back();
-                f.key = k;
-                if (!f.keys.insert(k).second && duplicateKey.empty()) {
-                    duplicateKey = k;
-                    duplicateEntry = path();
-                }
-                break;
-            }
-            case json::parse_event_t::value:
-                countValue();
-                break;
-        }
-        return true;
-    };
-    json doc;
-    try {
-        doc = json::parse(text, callback, true, false);
-    } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        auto at = what.find("parse error ");
-        std::string detail = at == std::string::npos ? what : what.substr(at + 12);
-        throw ContentError(file, "", "", "not valid JSON " + detail);
-    } catch (const json::exception& e) {
-        // Raised while reading one value, e.g. a number too large for a double: name the field.
-        auto [entry, field] = where();
-        throw ContentError(file, entry.empty() && !field.empty() ? "top level" : entry, field,
-                           JsonProblem(e));
+        return {entry, field};
     }
-    if (!duplicateKey.empty())
-        throw ContentError(file, duplicateEntry.empty() ? "top level" : duplicateEntry,
-                           duplicateKey, "appears twice in the same object");
-    return doc;
+
+    std::string _file;
+    std::vector<Frame> _stack;
+    std::optional<ContentError> _error;
+};
+
+/// Parses JSON text, refusing duplicate keys; every fault becomes ContentError.
+json ParseJson(const std::string& text, const std::string& file) {
+    JsonChecker(file).Check(text);
+    try {
+        return json::parse(text, nullptr, true, false);
+    } catch (const json::exception& e) {  // the check above has seen to it; never reached
+        throw ContentError(file, "", "", JsonProblem(e));
+    }
 }
 
 /// Reads the fields of one JSON object, naming the file and entry in every complaint.
@@ -300,11 +301,14 @@ public:
 private:
     float CheckFloat(const json& v, const std::string& field, double min, double max,
                      bool minOpen) const {
-        std::string range = (minOpen ? "above " : "from ") + Number(min) + " to " + Number(max);
-        if (!v.is_number()) Fail(field, "must be a number " + range + ", got " + Describe(v));
+        // The range is spelt out only for a complaint: numbers are read by the thousand.
+        auto range = [&] {
+            return (minOpen ? "above " : "from ") + Number(min) + " to " + Number(max);
+        };
+        if (!v.is_number()) Fail(field, "must be a number " + range() + ", got " + Describe(v));
         double d = v.get<double>();
         if (!std::isfinite(d) || d < min || d > max || (minOpen && d <= min))
-            Fail(field, "must be " + range + ", got " + Describe(v));
+            Fail(field, "must be " + range() + ", got " + Describe(v));
         return static_cast<float>(d);
     }
 

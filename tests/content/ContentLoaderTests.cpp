@@ -456,6 +456,17 @@ TEST(ContentLoader, ObjectAndHoleCountsHaveAnUpperLimit) {
         [&] { ParseLevel(build(MaxHolesPerLevel + 1, 0), "l.json", SomeItems()); }, "l.json");
 }
 
+// A file near the size limit made of tiny entries is parsed in one sweep and refused by its count
+// (a parser that rescans the list at every entry would take hours here).
+TEST(ContentLoader, AHugeListIsRefusedByItsCount) {
+    std::string holes = "[{}";
+    for (size_t i = 1; i < 300000; ++i) holes += ",{}";
+    holes += "]";
+    ExpectError(
+        {"300000 holes", "", "level", "holes"},
+        [&] { ParseLevel(Level("", holes), "l.json", SomeItems()); }, "l.json");
+}
+
 // Only regular files of a sane size are content: a pipe would block start-up, a device would be
 // read until memory runs out.
 TEST_F(ContentFolder, WhatIsNotARegularFileIsRefusedWithTheReason) {
