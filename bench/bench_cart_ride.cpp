@@ -211,8 +211,6 @@ int main(int argc, char** argv) {
         const vec3 p = ct->InverseTransformPoint(w);
         if (std::fabs(p.x) < 2.0f && std::fabs(p.z) < 3.0f && p.y > FloorTop && p.y < WallTop)
             ++inside;
-            std::printf("out %.2f %.2f %.2f\n", p.x, p.y, p.z);
-
         if (w.y < -50.0f) ++lost;
     }
     const std::vector<double> full(stepMs.begin() + FullLoadFrom, stepMs.end());
