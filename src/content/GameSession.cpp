@@ -112,6 +112,8 @@ GameSession::GameSession(engine::Scene& scene, const ContentSet& content,
     : _impl(std::make_unique<Impl>(scene, content, settings)) {
     Impl& s = *_impl;
     engine::physics::SetLayerCollision(scene, LayerBoxedGoods, LayerPlayer, false);
+    engine::physics::SetLayerCollision(scene, LayerLostGoods, LayerPlayer, false);
+    engine::physics::SetLayerCollision(scene, LayerLostGoods, LayerGoods, false);
     engine::GameObject& handlers = scene.CreateObject("Handlers");
     s.wallet = &handlers.AddComponent<PlayerWallet>();
 

@@ -85,6 +85,7 @@ ShopingCart& BuildCart(Scene& scene, Transform& player) {
     shopingCart.SetDisplay(&display);
     shopingCart.SetBodyCart(&body);
     shopingCart.SetCrashBodyCart(&wreck);
+    shopingCart.SetKnockedOutLayer(LayerLostGoods);
     return shopingCart;
 }
 

@@ -18,6 +18,12 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TD_UNDER_ASAN 1
+#endif
+#endif
+
 namespace {
 
 void Apply(const content::PointerAction& a, engine::HeadlessPlatform& platform) {
@@ -43,7 +49,7 @@ struct LevelTally {
 
 // The whole game as shipped, seed 1, from a fresh save: 12 levels, each counted on its own.
 TEST(AutoplayRide, NoListedGoodLeavesTheWallsInAnyBundledLevel) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(TD_UNDER_ASAN)
     GTEST_SKIP() << "twelve autoplayed levels run in the release build (too slow under the "
                     "sanitizers)";
 #endif

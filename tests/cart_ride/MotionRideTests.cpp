@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -127,39 +128,61 @@ std::vector<Motion> Motions() {
     return motions;
 }
 
+/// A run of one level with its cart loaded with every kind of goods, before the first tap.
+struct LoadedRun {
+    explicit LoadedRun(const LevelDef& level) : set(WithLevel(level)), run(set, 7) {}
+
+    static content::ContentSet WithLevel(const LevelDef& level) {
+        content::ContentSet s = Bundled();
+        s.levels = {level};
+        return s;
+    }
+
+    /// Lets the game build the level, then every kind of goods jumps in, one every 3 frames,
+    /// the way a shop loads them, and settles.
+    void Load() {
+        run.platform.RunSeconds(2.5f);  // the fade and the first build
+        cart = run.scene.FindFirstObjectOfType<ShopingCart>();
+        player = run.scene.FindFirstObjectOfType<Player>();
+        ASSERT_TRUE(cart && player);
+        const content::ItemCatalog catalog = content::MakeItemCatalog(set.items);
+        NoSender sender;
+        ItemTransmitter transmitter;
+        for (int n = 0; n < GoodsOfEachKind; ++n)
+            for (const auto& [name, data] : catalog) {
+                engine::GameObject& o = run.scene.Instantiate(data->Item());
+                Item& item = *o.GetComponent<Item>();
+                item.Initialize(data->ItemName(), data->Price());
+                transmitter.TransmittingItem(item, sender, *cart);
+                ++loaded;
+                run.platform.Step(3);
+            }
+        run.platform.RunSeconds(1.5f);
+        ASSERT_EQ(cart->Items().size(), loaded);
+        for (Item* item : cart->Items()) ASSERT_TRUE(ride::IsLoose(*item));
+        ASSERT_EQ(ride::CountOutside(*cart), 0) << "after loading, before the run";
+    }
+
+    content::ContentSet set;
+    ride::GameRun run;
+    ShopingCart* cart = nullptr;
+    Player* player = nullptr;
+    std::size_t loaded = 0;
+};
+
 class CartRide : public ::testing::TestWithParam<Motion> {};
 
 TEST_P(CartRide, EveryListedGoodStaysInsideTheWallsOnEveryFrame) {
     const Motion& motion = GetParam();
-    content::ContentSet set = Bundled();
-    set.levels = {motion.level};
+    LoadedRun loaded(motion.level);
     {
-        ride::GameRun run(set, 7);
-        engine::Scene& scene = run.scene;
+        loaded.Load();
+        if (HasFatalFailure()) return;
+        ride::GameRun& run = loaded.run;
         engine::HeadlessPlatform& platform = run.platform;
-        platform.RunSeconds(2.5f);  // the fade and the first build
-        ShopingCart* cart = scene.FindFirstObjectOfType<ShopingCart>();
-        Player* player = scene.FindFirstObjectOfType<Player>();
-        ASSERT_TRUE(cart && player);
-
-        // Every kind of goods jumps in, one every 3 frames, the way a shop loads them.
-        const content::ItemCatalog catalog = content::MakeItemCatalog(set.items);
-        NoSender sender;
-        ItemTransmitter transmitter;
-        std::size_t expected = 0;
-        for (int n = 0; n < GoodsOfEachKind; ++n)
-            for (const auto& [name, data] : catalog) {
-                engine::GameObject& o = scene.Instantiate(data->Item());
-                Item& item = *o.GetComponent<Item>();
-                item.Initialize(data->ItemName(), data->Price());
-                transmitter.TransmittingItem(item, sender, *cart);
-                ++expected;
-                platform.Step(3);
-            }
-        platform.RunSeconds(1.5f);  // all landed and settled
-        ASSERT_EQ(cart->Items().size(), expected);
-        for (Item* item : cart->Items()) ASSERT_TRUE(ride::IsLoose(*item));
-        ASSERT_EQ(ride::CountOutside(*cart), 0) << "after loading, before the run";
+        ShopingCart* cart = loaded.cart;
+        Player* player = loaded.player;
+        const std::size_t expected = loaded.loaded;
 
         platform.PointerDown(Centre);
         long outFrames = 0;
@@ -195,5 +218,74 @@ INSTANTIATE_TEST_SUITE_P(GameCart, CartRide, ::testing::ValuesIn(Motions()),
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              return std::to_string(info.index) + "_" + name;
                          });
+
+// An obstacle across the road knocks the earliest goods out: they fly clear of the cart in a short
+// arc, rise a few units, tumble, and land on the road a few units from the cart, while the rest
+// stays in.
+TEST(CartKnockOut, AnObstacleKnocksOutTheEarliestGoodsInAShortArcNearTheCart) {
+    constexpr int Damage = 3;
+    LevelDef level = Road(6);
+    LevelObject obstacle;
+    obstacle.type = ObjectType::Obstacle;
+    obstacle.z = 40;
+    obstacle.width = 8;
+    obstacle.damage = Damage;
+    level.objects.push_back(obstacle);
+    LoadedRun loaded(level);
+    loaded.Load();
+    if (HasFatalFailure()) return;
+    ShopingCart& cart = *loaded.cart;
+    const std::vector<Item*> before = cart.Items();
+    const std::vector<Item*> expected(before.begin(), before.begin() + Damage);
+    std::vector<engine::ObjectRef<Item>> flying(expected.begin(), expected.end());
+
+    struct Flight {
+        float startY = 0, peak = -1e9f;
+        float spin = 0;
+        bool landed = false;
+        float landingGap = 0;  // from the cart, along the ground, when it came to the road
+    };
+    std::vector<Flight> flights(Damage);
+    loaded.run.platform.PointerDown(Centre);
+    bool hit = false;
+    for (int frame = 0; frame < 60 * 8 && !loaded.player->IsFinished(); ++frame) {
+        loaded.run.Frame();
+        ASSERT_EQ(ride::CountOutside(cart), 0) << "frame " << frame;
+        if (!hit && cart.Items().size() < before.size()) {
+            hit = true;
+            const std::vector<Item*> after = cart.Items();
+            ASSERT_EQ(after.size(), before.size() - Damage);
+            EXPECT_TRUE(std::equal(after.begin(), after.end(), before.begin() + Damage))
+                << "the earliest goods are the ones knocked out";
+            for (int k = 0; k < Damage; ++k)
+                flights[k].startY = expected[k]->GetTransform().Position().y;
+        }
+        if (!hit) continue;
+        const engine::vec3 cartAt = cart.GetTransform().Position();
+        for (int k = 0; k < Damage; ++k) {
+            Item* item = flying[k].Get();
+            if (!item || flights[k].landed) continue;
+            const engine::vec3 p = item->GetTransform().Position();
+            const auto* body = item->GetGameObject().GetComponent<engine::Rigidbody>();
+            flights[k].peak = std::max(flights[k].peak, p.y);
+            flights[k].spin = std::max(flights[k].spin, glm::length(body->AngularVelocity()));
+            if (p.y < 0.5f && body->Velocity().y <= 0) {
+                flights[k].landed = true;
+                flights[k].landingGap = glm::length(glm::vec2(p.x - cartAt.x, p.z - cartAt.z));
+            }
+        }
+    }
+    ASSERT_TRUE(hit) << "the cart never met the obstacle";
+    for (int k = 0; k < Damage; ++k) {
+        SCOPED_TRACE(expected[k] ? "good " + std::to_string(k) : std::string("gone"));
+        const float rise = flights[k].peak - flights[k].startY;
+        EXPECT_GT(rise, 1.5f);
+        EXPECT_LT(rise, 5.0f);
+        EXPECT_GT(flights[k].spin, 1.0f) << "it should tumble";
+        EXPECT_TRUE(flights[k].landed) << "it never came back to the road";
+        EXPECT_LT(flights[k].landingGap, 5.0f);
+    }
+    EXPECT_EQ(cart.Items().size(), before.size() - Damage);
+}
 
 }  // namespace

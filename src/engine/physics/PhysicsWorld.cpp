@@ -165,12 +165,15 @@ struct Rigidbody::Impl {
     btTransform endPose = btTransform::getIdentity();    // dynamic: pose the last step left
     btVector3 kinematicLinear{0, 0, 0};                  // kinematic: smoothed velocities
     btVector3 kinematicAngular{0, 0, 0};
+    btVector3 stepLinear{0, 0, 0};  // kinematic: velocities of this step's actual move
+    btVector3 stepAngular{0, 0, 0};
     bool smoothed = false;    // kinematic: the smoothed velocities have a first sample
     Impl* carrier = nullptr;  // dynamic: nearest ancestor body, when it is kinematic
     // Rider: the carrier's velocity at the rider that its Bullet velocity holds on top of its
     // own motion relative to the carrier (world axes).
     btVector3 carriedLinear{0, 0, 0};
     btVector3 carriedAngular{0, 0, 0};
+    bool rebase = false;             // rider: new to its carrier, carriedLinear not yet split off
     btVector3 savedLinear{0, 0, 0};  // world velocities while Bullet judges relative ones
     btVector3 savedAngular{0, 0, 0};
     bool saved = false;
@@ -182,9 +185,15 @@ struct Rigidbody::Impl {
 
 namespace {
 
-/// The velocity of a kinematic body's material at a world point.
+/// The smoothed velocity of a kinematic body's material at a world point (what a thing resting
+/// on it moves at, as far as anyone watching it over a few frames can tell).
 btVector3 CarrierVelocityAt(const Rigidbody::Impl& c, const btVector3& point) {
     return c.kinematicLinear + c.kinematicAngular.cross(point - c.target.getOrigin());
+}
+
+/// The velocity of a kinematic body's material at a world point in this step's actual move.
+btVector3 CarrierStepVelocityAt(const Rigidbody::Impl& c, const btVector3& point) {
+    return c.stepLinear + c.stepAngular.cross(point - c.target.getOrigin());
 }
 
 /// What is left of a dynamic body's own velocity after its drag over one step.
@@ -384,6 +393,7 @@ struct PhysicsWorld::Impl {
         ApplyMotion(*b.owner, b, gravity);
         bodies.push_back(&b);
         bindingDirty = true;
+        carriersDirty = true;  // it may be born riding
     }
 
     void RemoveBody(Rigidbody::Impl& b) {
@@ -633,9 +643,11 @@ struct PhysicsWorld::Impl {
                     rb && rb->GetImpl()->registered) {
                     velocity = ToBt(rb->Velocity());
                     if (rb->IsKinematic()) {
-                        const Rigidbody::Impl& c = *rb->GetImpl();
+                        Rigidbody::Impl& c = *rb->GetImpl();
                         b.carriedLinear = velocity = CarrierVelocityAt(c, pose.getOrigin());
                         b.carriedAngular = c.kinematicAngular;
+                        b.carrier = &c;
+                        b.rebase = false;
                     }
                     break;
                 }
@@ -774,11 +786,10 @@ struct PhysicsWorld::Impl {
                 break;
             }
             if (carrier != b->carrier) {
-                // Whatever it moves at now, part of it is the new carrier's motion.
-                b->carriedLinear =
-                    carrier ? CarrierVelocityAt(*carrier, b->body->getWorldTransform().getOrigin())
-                            : btVector3(0, 0, 0);
-                b->carriedAngular = carrier ? carrier->kinematicAngular : btVector3(0, 0, 0);
+                // Whatever it moves at now, part of it is the new carrier's motion: the step
+                // splits it once it knows the carrier's velocity.
+                b->carriedLinear = b->carriedAngular = btVector3(0, 0, 0);
+                b->rebase = carrier != nullptr;
             }
             b->carrier = carrier;
         }
@@ -802,8 +813,8 @@ struct PhysicsWorld::Impl {
                 r.setLinearVelocity(b->savedLinear - b->carriedLinear);
                 r.setAngularVelocity(b->savedAngular - b->carriedAngular);
             } else if (r.getActivationState() == ISLAND_SLEEPING) {
-                r.setLinearVelocity(b->carriedLinear);
-                r.setAngularVelocity(b->carriedAngular);
+                r.setLinearVelocity(btVector3(0, 0, 0));
+                r.setAngularVelocity(btVector3(0, 0, 0));
             } else if (b->saved) {
                 r.setLinearVelocity(b->savedLinear);
                 r.setAngularVelocity(b->savedAngular);
@@ -860,16 +871,24 @@ struct PhysicsWorld::Impl {
     void PrepareRiders(float dt) {
         for (Rigidbody::Impl* b : riders) {
             btRigidBody& r = *b->body;
+            b->saved = false;  // until Bullet's step says it moved the rider
             const Rigidbody::Impl& c = *b->carrier;
             const btMatrix3x3 turn = c.target.getBasis() * c.lastPose.getBasis().transpose();
+            if (b->rebase) {
+                // Joining a carrier keeps the world velocity: the carrier's part is its motion
+                // in the step where the rider joins.
+                b->carriedLinear = CarrierStepVelocityAt(c, r.getWorldTransform().getOrigin());
+                b->carriedAngular = c.stepAngular;
+                b->rebase = false;
+            }
             btVector3 own(0, 0, 0), ownSpin(0, 0, 0);
             if (r.isActive()) {
                 own = turn * (r.getLinearVelocity() - b->carriedLinear);
                 ownSpin = turn * (r.getAngularVelocity() - b->carriedAngular);
                 own *= DragFactor(*b, dt);
             }
-            b->carriedLinear = CarrierVelocityAt(c, r.getWorldTransform().getOrigin());
-            b->carriedAngular = c.kinematicAngular;
+            b->carriedLinear = CarrierStepVelocityAt(c, r.getWorldTransform().getOrigin());
+            b->carriedAngular = c.stepAngular;
             r.setLinearVelocity(own + b->carriedLinear);
             r.setAngularVelocity(ownSpin + b->carriedAngular);
             // A bed that tilts or turns under resting goods changes which way is down for them.
@@ -879,16 +898,31 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    void UndoCarriedMotion(Rigidbody::Impl& b, float dt) {
+    // After the step: the carrier's motion comes out of the rider's pose (the hierarchy gave it
+    // already), and its velocity is told as its own plus the carrier's smoothed velocity at it
+    // (a frame-driven carrier's per-step rate jumps between frames with one step and with two).
+    void SettleRider(Rigidbody::Impl& b, float dt, bool integrated) {
         btRigidBody& r = *b.body;
-        btTransform w = r.getWorldTransform();
-        w.setOrigin(w.getOrigin() - b.carriedLinear * dt);
-        const btScalar spin = b.carriedAngular.length() * dt;
-        if (spin > 0) {
-            const btQuaternion undo(b.carriedAngular / b.carriedAngular.length(), -spin);
-            w.setRotation(undo * w.getRotation());
+        btVector3 own(0, 0, 0), ownSpin(0, 0, 0);
+        if (integrated) {
+            btTransform w = r.getWorldTransform();
+            w.setOrigin(w.getOrigin() - b.carriedLinear * dt);
+            const btScalar spin = b.carriedAngular.length() * dt;
+            if (spin > 0) {
+                const btQuaternion undo(b.carriedAngular / b.carriedAngular.length(), -spin);
+                w.setRotation(undo * w.getRotation());
+            }
+            r.setWorldTransform(w);
+            if (r.isActive()) {
+                own = r.getLinearVelocity() - b.carriedLinear;
+                ownSpin = r.getAngularVelocity() - b.carriedAngular;
+            }
         }
-        r.setWorldTransform(w);
+        const Rigidbody::Impl& c = *b.carrier;
+        b.carriedLinear = CarrierVelocityAt(c, r.getWorldTransform().getOrigin());
+        b.carriedAngular = c.kinematicAngular;
+        r.setLinearVelocity(own + b.carriedLinear);
+        r.setAngularVelocity(ownSpin + b.carriedAngular);
     }
 
     void UpdateDims() {
@@ -915,10 +949,15 @@ struct PhysicsWorld::Impl {
             btRigidBody& r = *b->body;
             b->sweepFrom = b->lastPose;
             const float dist = (b->target.getOrigin() - b->lastPose.getOrigin()).length();
+            b->stepLinear = b->stepAngular = btVector3(0, 0, 0);
             if (dist <= TeleportDistance && dt > 0) {
                 btVector3 lin, ang;
                 btTransformUtil::calculateVelocity(b->lastPose, b->target, dt, lin, ang);
-                if (!b->smoothed) {
+                b->stepLinear = lin;
+                b->stepAngular = ang;
+                // Smoothing starts with the first move: a body that has stood still so far
+                // has no rate to smooth yet.
+                if (!b->smoothed && dist > 0) {
                     b->kinematicLinear = lin;
                     b->kinematicAngular = ang;
                     b->smoothed = true;
@@ -929,8 +968,10 @@ struct PhysicsWorld::Impl {
             }
             r.setWorldTransform(b->target);
             r.setInterpolationWorldTransform(b->target);
-            r.setLinearVelocity(b->kinematicLinear);
-            r.setAngularVelocity(b->kinematicAngular);
+            // Bullet sees the motion the body really makes in this step: its riders' contacts
+            // with it are judged against exactly what is taken out of them after the step.
+            r.setLinearVelocity(b->stepLinear);
+            r.setAngularVelocity(b->stepAngular);
             if (!SamePose(b->target, b->lastPose)) {
                 b->moved = true;
                 anyMoved = true;
@@ -952,11 +993,14 @@ struct PhysicsWorld::Impl {
                 b->lastPose = b->target;
                 continue;
             }
-            if (!r.isActive()) {
+            // Bullet moved what was awake during the step, including what fell asleep at its end.
+            const bool riding = b->carrier && dt > 0;
+            const bool integrated = riding ? b->saved : r.isActive();
+            if (riding) SettleRider(*b, dt, integrated);
+            if (!integrated) {
                 b->endPose = r.getWorldTransform();  // carried while asleep
                 continue;
             }
-            if (b->carrier) UndoCarriedMotion(*b, dt);
             Transform& t = b->owner->GetTransform();
             const btTransform& w = r.getWorldTransform();
             t.SetPosition(FromBt(w.getOrigin()));
