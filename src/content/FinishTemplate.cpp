@@ -51,10 +51,17 @@ engine::Template BoardTemplate() {
         engine::Text& canvas = engine::ui::CreateWorldLabel(
             s, "Multiplier canvas", root.GetTransform(), vec3(0, 0.3f, -1.5f));
         canvas.SetText("");
+        // The tower's labels are read as the character passes them, not from the road: far
+        // ones keep their true size instead of growing into a pile.
+        if (auto* c = canvas.GetGameObject().GetComponent<engine::Canvas>())
+            c->SetMinPixelsPerUnit(0);
         engine::RectTransform& element =
             engine::ui::CreateElement(s, "Multiplier", canvas.GetTransform());
-        element.SetSizeDelta({200, 60});
+        element.SetSizeDelta({240, 80});
+        // White with a dark rim: readable on the bright boards and against the sky.
         engine::Text& label = element.GetGameObject().AddComponent<engine::Text>();
+        label.SetFontSize(64);
+        label.SetOutline(engine::ui::WorldLabelOutline, 0.1f);
         label.GetGameObject().AddComponent<MultiplierBoardDisplay>().SetMultiplierHeader(&label);
         auto& fx = s.CreateObject("Confetti", &root.GetTransform())
                        .AddComponent<engine::ParticleSystem>(engine::ParticleSystem::Confetti());
