@@ -5,10 +5,12 @@
 #include "cargo/Item.h"
 #include "cargo/ShopingCart.h"
 #include "content/FinishTemplate.h"
+#include "content/GameSounds.h"
 #include "content/Layers.h"
 #include "content/LevelTemplates.h"
 #include "content/PlayerTemplate.h"
 #include "content/models/Models.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Event.h"
@@ -124,9 +126,12 @@ GameSession::GameSession(engine::Scene& scene, const ContentSet& content,
     s.levelSpawner = &spawners.AddComponent<LevelSpawner>();
     s.levelSpawner->SetLevels(std::move(levels));
     s.playerSpawner = &spawners.AddComponent<PlayerSpawner>();
-    s.playerSpawner->SetPlayerTemplate(MakePlayerTemplate(content.game));
+    // One set of sounds for the whole session, each made the first time it plays.
+    auto sounds = std::make_shared<const GameSounds>();
+    s.playerSpawner->SetPlayerTemplate(MakePlayerTemplate(content.game, sounds));
     s.finishSpawner = &spawners.AddComponent<FinishSpawner>();
-    s.finishSpawner->SetFinishZoneTemplace(MakeFinishZoneTemplate());
+    s.finishSpawner->SetFinishZoneTemplace(MakeFinishZoneTemplate(sounds));
+    scene.GetOrAddSystem<engine::AudioSystem>().PlayMusic(sounds->music, 0.35f);
     s.levelsControl = &handlers.AddComponent<LevelsControl>();
     s.levelsControl->SetSpawner(*s.levelSpawner);
 
@@ -151,6 +156,8 @@ GameSession::GameSession(engine::Scene& scene, const ContentSet& content,
 
     ScreensSettings screens;
     screens.wallet = s.wallet;
+    screens.tapClip = sounds->tap;
+    screens.settingsDirectory = settings.dataDir;
     s.screens = BuildScreens(scene, screens);
     s.touchHandler = &s.screens.touchSurface->GetGameObject().AddComponent<TouchHandler>();
     // The speed overlay: glowing bands down both screen edges with streaks, over the game and

@@ -127,6 +127,7 @@ void Player::OneEffectCompleted(int cash) {
 }
 
 void Player::OnSpeedBoosted() {
+    if (_audio) _audio->PlayBoostClip();
     if (_movement) _movement->SetSpeedBoost();
     if (_playerAnimator) _playerAnimator->SetSpeedAnimation(2);
     if (_boostEffect) _boostEffect->Show();
