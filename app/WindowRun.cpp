@@ -120,7 +120,8 @@ int RunWindow(const Options& options, const content::ContentSet& content,
     content::GameSession session(scene, content, {WindowDataDir(dataDir)});
 
     content::Autopilot pilot(content.game.horizontalSpeed,
-                             options.autoplay ? 1.0f / options.fps : 1.0f / 60.0f);
+                             options.autoplay ? 1.0f / options.fps : 1.0f / 60.0f,
+                             {options.autoplaySkill, seed});
     PilotPointer pilotPointer(scene);
     Stats stats;
     const std::uint64_t stuckFrames = 60 * 900;  // no level end in 15 minutes of play

@@ -68,7 +68,8 @@ int RunHeadless(const app::Options& options, const content::ContentSet& content,
     engine::Scene scene(seed);
     engine::HeadlessPlatform platform(scene, 1.0f / options.fps);
     content::GameSession session(scene, content, {dataDir});
-    content::Autopilot pilot(content.game.horizontalSpeed, platform.FrameTime());
+    content::Autopilot pilot(content.game.horizontalSpeed, platform.FrameTime(),
+                             {options.autoplaySkill, seed});
     app::Stats stats;
     // A level that has not ended after this many frames means the game is stuck.
     const std::uint64_t stuckFrames = static_cast<std::uint64_t>(options.fps * 900);

@@ -34,6 +34,9 @@
 #include "player/TouchHandler.h"
 #include "screens/BuildScreens.h"
 #include "track/FinishSpawner.h"
+#include "track/FinishZone.h"
+#include "track/MultiplierBoard.h"
+#include "track/MultiplierBoardRoad.h"
 
 namespace content {
 
@@ -104,6 +107,10 @@ struct GameSession::Impl {
         end.money = wallet->AmountMoneyPerLevel();
         end.balance = wallet->AmountMoney();
         end.frames = framesInLevel;
+        if (FinishZone* zone = won ? finishSpawner->CurrentZone() : nullptr)
+            if (MultiplierBoardRoad* road = zone->BoardRoad())
+                if (MultiplierBoard* board = road->CurrentBoard())
+                    end.multiplier = board->MultiplierValue();
         ends.push_back(end);
     }
 };
