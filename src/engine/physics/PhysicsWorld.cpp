@@ -50,6 +50,8 @@ constexpr int KindBody = 2;
 constexpr float TeleportDistance = 5.0f;
 // Share of each step's measured velocity that goes into a kinematic body's smoothed velocity.
 constexpr float KinematicSmoothing = 0.15f;
+// A rider may sleep through turns of its carrier smaller than this (radians per step).
+constexpr float MaxSleepingTurn = 1e-3f;
 // Moves longer than this are not swept for the triggers they crossed.
 constexpr float MaxSweepDistance = 50.0f;
 constexpr int MaxSweepSamples = 256;
@@ -163,8 +165,12 @@ struct Rigidbody::Impl {
     btTransform endPose = btTransform::getIdentity();    // dynamic: pose the last step left
     btVector3 kinematicLinear{0, 0, 0};                  // kinematic: smoothed velocities
     btVector3 kinematicAngular{0, 0, 0};
-    bool smoothed = false;           // kinematic: the smoothed velocities have a first sample
-    Impl* carrier = nullptr;         // dynamic: nearest ancestor body, when it is kinematic
+    bool smoothed = false;    // kinematic: the smoothed velocities have a first sample
+    Impl* carrier = nullptr;  // dynamic: nearest ancestor body, when it is kinematic
+    // Rider: the carrier's velocity at the rider that its Bullet velocity holds on top of its
+    // own motion relative to the carrier (world axes).
+    btVector3 carriedLinear{0, 0, 0};
+    btVector3 carriedAngular{0, 0, 0};
     btVector3 savedLinear{0, 0, 0};  // world velocities while Bullet judges relative ones
     btVector3 savedAngular{0, 0, 0};
     bool saved = false;
@@ -175,6 +181,16 @@ struct Rigidbody::Impl {
 };
 
 namespace {
+
+/// The velocity of a kinematic body's material at a world point.
+btVector3 CarrierVelocityAt(const Rigidbody::Impl& c, const btVector3& point) {
+    return c.kinematicLinear + c.kinematicAngular.cross(point - c.target.getOrigin());
+}
+
+/// What is left of a dynamic body's own velocity after its drag over one step.
+btScalar DragFactor(const Rigidbody::Impl& b, float dt) {
+    return std::max(0.0f, 1.0f - b.owner->Drag() * dt);
+}
 
 void ApplyMotion(Rigidbody& owner, Rigidbody::Impl& b, const vec3& gravity) {
     btRigidBody& r = *b.body;
@@ -611,10 +627,16 @@ struct PhysicsWorld::Impl {
             b.writtenVersion = t.Version();
             // At rest relative to whatever carries it: goods let loose in a moving cart keep
             // the cart's velocity.
+            b.carriedLinear = b.carriedAngular = btVector3(0, 0, 0);
             for (const Transform* p = t.Parent(); p; p = p->Parent()) {
                 if (auto* rb = p->GetGameObject().GetComponent<Rigidbody>();
                     rb && rb->GetImpl()->registered) {
                     velocity = ToBt(rb->Velocity());
+                    if (rb->IsKinematic()) {
+                        const Rigidbody::Impl& c = *rb->GetImpl();
+                        b.carriedLinear = velocity = CarrierVelocityAt(c, pose.getOrigin());
+                        b.carriedAngular = c.kinematicAngular;
+                    }
                     break;
                 }
             }
@@ -624,7 +646,7 @@ struct PhysicsWorld::Impl {
         b.smoothed = false;
         carriersDirty = true;
         b.body->setLinearVelocity(velocity);
-        b.body->setAngularVelocity(btVector3(0, 0, 0));
+        b.body->setAngularVelocity(b.owner->IsKinematic() ? btVector3(0, 0, 0) : b.carriedAngular);
         b.body->clearForces();
         if (was) {
             world.addRigidBody(b.body.get());
@@ -744,13 +766,21 @@ struct PhysicsWorld::Impl {
                 sig = (sig ^ reinterpret_cast<std::uintptr_t>(t)) * 1099511628211ull;
             if (!carriersDirty && sig == b->carrierSignature) continue;
             b->carrierSignature = sig;
-            b->carrier = nullptr;
+            Rigidbody::Impl* carrier = nullptr;
             for (const Transform* p = b->owner->GetTransform().Parent(); p; p = p->Parent()) {
                 auto* rb = p->GetGameObject().GetComponent<Rigidbody>();
                 if (!rb || !rb->GetImpl()->registered) continue;
-                if (rb->IsKinematic()) b->carrier = rb->GetImpl();
+                if (rb->IsKinematic()) carrier = rb->GetImpl();
                 break;
             }
+            if (carrier != b->carrier) {
+                // Whatever it moves at now, part of it is the new carrier's motion.
+                b->carriedLinear =
+                    carrier ? CarrierVelocityAt(*carrier, b->body->getWorldTransform().getOrigin())
+                            : btVector3(0, 0, 0);
+                b->carriedAngular = carrier ? carrier->kinematicAngular : btVector3(0, 0, 0);
+            }
+            b->carrier = carrier;
         }
         riders.clear();
         for (Rigidbody::Impl* b : bodies)
@@ -764,17 +794,16 @@ struct PhysicsWorld::Impl {
     void RelativeSleep(bool before) {
         for (Rigidbody::Impl* b : riders) {
             btRigidBody& r = *b->body;
-            const Rigidbody::Impl& c = *b->carrier;
             if (before) {
                 b->saved = r.getActivationState() != ISLAND_SLEEPING;
                 if (!b->saved) continue;
                 b->savedLinear = r.getLinearVelocity();
                 b->savedAngular = r.getAngularVelocity();
-                r.setLinearVelocity(b->savedLinear - c.kinematicLinear);
-                r.setAngularVelocity(b->savedAngular - c.kinematicAngular);
+                r.setLinearVelocity(b->savedLinear - b->carriedLinear);
+                r.setAngularVelocity(b->savedAngular - b->carriedAngular);
             } else if (r.getActivationState() == ISLAND_SLEEPING) {
-                r.setLinearVelocity(c.kinematicLinear);
-                r.setAngularVelocity(c.kinematicAngular);
+                r.setLinearVelocity(b->carriedLinear);
+                r.setAngularVelocity(b->carriedAngular);
             } else if (b->saved) {
                 r.setLinearVelocity(b->savedLinear);
                 r.setAngularVelocity(b->savedAngular);
@@ -823,6 +852,45 @@ struct PhysicsWorld::Impl {
         for (Rigidbody::Impl* b : bodies) b->moved = false;
     }
 
+    // Riders move with their carrier's actual motion of the step once (the hierarchy carried
+    // them before the step) and, through Bullet, with their own motion relative to it. Bullet
+    // sees world velocities: the rider's own plus the carrier's at the rider, which is taken
+    // back out of the pose after the step. The carrier's accelerations do not reach its riders:
+    // the bed is their frame.
+    void PrepareRiders(float dt) {
+        for (Rigidbody::Impl* b : riders) {
+            btRigidBody& r = *b->body;
+            const Rigidbody::Impl& c = *b->carrier;
+            const btMatrix3x3 turn = c.target.getBasis() * c.lastPose.getBasis().transpose();
+            btVector3 own(0, 0, 0), ownSpin(0, 0, 0);
+            if (r.isActive()) {
+                own = turn * (r.getLinearVelocity() - b->carriedLinear);
+                ownSpin = turn * (r.getAngularVelocity() - b->carriedAngular);
+                own *= DragFactor(*b, dt);
+            }
+            b->carriedLinear = CarrierVelocityAt(c, r.getWorldTransform().getOrigin());
+            b->carriedAngular = c.kinematicAngular;
+            r.setLinearVelocity(own + b->carriedLinear);
+            r.setAngularVelocity(ownSpin + b->carriedAngular);
+            // A bed that tilts or turns under resting goods changes which way is down for them.
+            btQuaternion q;
+            turn.getRotation(q);
+            if (std::fabs(q.getAngle()) > MaxSleepingTurn) r.activate(true);
+        }
+    }
+
+    void UndoCarriedMotion(Rigidbody::Impl& b, float dt) {
+        btRigidBody& r = *b.body;
+        btTransform w = r.getWorldTransform();
+        w.setOrigin(w.getOrigin() - b.carriedLinear * dt);
+        const btScalar spin = b.carriedAngular.length() * dt;
+        if (spin > 0) {
+            const btQuaternion undo(b.carriedAngular / b.carriedAngular.length(), -spin);
+            w.setRotation(undo * w.getRotation());
+        }
+        r.setWorldTransform(w);
+    }
+
     void UpdateDims() {
         worldMinDim = std::numeric_limits<float>::max();
         for (Collider::Impl* c : colliders)
@@ -869,6 +937,13 @@ struct PhysicsWorld::Impl {
             }
             if (b->inWorld) world.updateSingleAabb(&r);
         }
+        for (Rigidbody::Impl* b : bodies) {
+            btRigidBody& r = *b->body;
+            if (b->carrier || b->owner->IsKinematic() || !r.isActive() || b->owner->Drag() <= 0)
+                continue;
+            r.setLinearVelocity(r.getLinearVelocity() * DragFactor(*b, dt));
+        }
+        PrepareRiders(dt);
         WakeTouched();
         world.stepSimulation(dt, 0);
         for (Rigidbody::Impl* b : bodies) {
@@ -881,12 +956,7 @@ struct PhysicsWorld::Impl {
                 b->endPose = r.getWorldTransform();  // carried while asleep
                 continue;
             }
-            if (b->carrier) {
-                // The carrier's own motion was already given by carrying the rider.
-                btTransform w = r.getWorldTransform();
-                w.setOrigin(w.getOrigin() - b->carrier->kinematicLinear * dt);
-                r.setWorldTransform(w);
-            }
+            if (b->carrier) UndoCarriedMotion(*b, dt);
             Transform& t = b->owner->GetTransform();
             const btTransform& w = r.getWorldTransform();
             t.SetPosition(FromBt(w.getOrigin()));
@@ -1275,6 +1345,12 @@ void Rigidbody::SetKinematic(bool kinematic) {
 void Rigidbody::SetUseGravity(bool useGravity) {
     _useGravity = useGravity;
     ApplyMotion(*this, *_impl, GravityFor(*_impl));
+}
+
+void Rigidbody::SetDrag(float drag) {
+    if (!(drag >= 0) || !std::isfinite(drag))
+        throw std::out_of_range("rigid body drag must be a finite number >= 0");
+    _drag = drag;
 }
 
 void Rigidbody::SetMass(float mass) {
