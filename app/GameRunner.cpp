@@ -58,7 +58,7 @@ GameRunner::GameRunner(const Options& options, float horizontalSpeed, engine::Sc
       _scene(scene),
       _platform(platform),
       _session(session),
-      _pilot(horizontalSpeed, frameTime),
+      _pilot(horizontalSpeed, frameTime, {options.autoplaySkill, options.seed.value_or(0)}),
       _launched(launched),
       // A level that has not ended after 15 minutes of play means the game is stuck.
       _stuckFrames(static_cast<std::uint64_t>(900.0f / frameTime)) {

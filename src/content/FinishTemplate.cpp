@@ -4,7 +4,6 @@
 #include "content/Layers.h"
 #include "content/models/Models.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/SynthClips.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
@@ -74,8 +73,9 @@ engine::Template BoardTemplate() {
 
 }  // namespace
 
-engine::Template MakeFinishZoneTemplate() {
-    return engine::Template("Finish zone", [](Scene& s, Transform* parent) -> GameObject& {
+engine::Template MakeFinishZoneTemplate(GameSoundsPtr sounds) {
+    if (!sounds) sounds = std::make_shared<const GameSounds>();
+    return engine::Template("Finish zone", [sounds](Scene& s, Transform* parent) -> GameObject& {
         GameObject& root = s.CreateObject("Finish zone", parent);
         auto& zone = root.AddComponent<FinishZone>();
 
@@ -116,8 +116,8 @@ engine::Template MakeFinishZoneTemplate() {
         zone.SetBox(&box);
         zone.SetBoardRoad(&road);
         zone.SetAudioSource(&audio);
-        zone.SetClips(engine::synth::Jump(), engine::synth::Falling(), engine::synth::Win(),
-                      engine::synth::Fallen());
+        zone.SetClips(sounds->jump, sounds->falling, sounds->win, sounds->fallen);
+        road.SetFloorSounds(&audio, sounds->floors);
         return root;
     });
 }

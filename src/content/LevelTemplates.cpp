@@ -31,6 +31,7 @@
 #include "track/Jumper.h"
 #include "track/Obstacle.h"
 #include "track/SpeedBooster.h"
+#include "track/TextureChanger.h"
 
 namespace content {
 
@@ -198,6 +199,13 @@ void BuildBuyer(Scene& scene, Transform& parent, const LevelObject& o, int index
     buyer.SetMeshRenderer(body.body);
 }
 
+/// The ramp's stripes run toward the jump: its top cycles through the stripe textures.
+void AnimateRampStripes(GameObject& ramp, GameObject& top) {
+    auto& changer = ramp.AddComponent<TextureChanger>();
+    changer.SetRamp(&top);
+    changer.SetTextures({"ramp_0", "ramp_1", "ramp_2"});
+}
+
 void BuildTrackObject(Scene& scene, Transform& parent, const LevelObject& o, int index) {
     std::string name = std::string(ObjectTypeName(o.type)) + " " + std::to_string(index);
     GameObject& root = Child(scene, name, parent, vec3(o.x, 0, o.z));
@@ -223,9 +231,9 @@ void BuildTrackObject(Scene& scene, Transform& parent, const LevelObject& o, int
             root.AddComponent<SpeedBooster>();
             break;
         case ObjectType::Ramp: {
-            models::Ramp(scene, root.GetTransform(), o.width, 2.2f, 0.7f)
-                .GetTransform()
-                .SetLocalPosition(vec3(0, 0, -1.1f));
+            GameObject& top = models::Ramp(scene, root.GetTransform(), o.width, 2.2f, 0.7f);
+            top.GetTransform().SetLocalPosition(vec3(0, 0, -1.1f));
+            AnimateRampStripes(root, top);
             TriggerBox(root, vec3(o.width, 2.0f, 2.0f)).SetCenter(vec3(0, 1, 0));
             root.AddComponent<Jumper>();
             break;

@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/Tween.h"
+#include "player/PlayerAudio.h"
 #include "track/Knock.h"
 
 namespace {
@@ -18,6 +19,12 @@ void Obstacle::OnTriggerEnter(engine::Collider& other) {
     if (!cart) return;
     isCollision = true;  // spent even if the hit itself fails
     ShowHit(other.GetGameObject());
+    // The clank comes from the character's own sounds, on the cart's way up to it.
+    for (engine::Transform* t = &cart->GetTransform(); t; t = t->Parent())
+        if (auto* audio = t->GetGameObject().GetComponent<PlayerAudio>()) {
+            audio->PlayHitClip();
+            break;
+        }
     cart->TakeDamage(_damage);
 }
 
