@@ -34,16 +34,16 @@ float ZoneDepth(const LevelObject& o, float x) {
 }  // namespace
 
 float AutopilotSkill::ReactionDelay() const {
-    return 0.45f * (1 - std::clamp(skill, 0.0f, 1.0f));
+    return 0.6f * (1 - std::clamp(skill, 0.0f, 1.0f));
 }
 float AutopilotSkill::SteeringNoise() const {
-    return 0.9f * (1 - std::clamp(skill, 0.0f, 1.0f));
+    return 1.5f * (1 - std::clamp(skill, 0.0f, 1.0f));
 }
 float AutopilotSkill::LookAhead() const {
     return PerfectLookAhead * (0.4f + 0.6f * std::clamp(skill, 0.0f, 1.0f));
 }
 float AutopilotSkill::RampMisjudgement() const {
-    return 0.35f * (1 - std::clamp(skill, 0.0f, 1.0f));
+    return 0.25f * (1 - std::clamp(skill, 0.0f, 1.0f));
 }
 
 float ChooseTargetX(const LevelDef& level, float playerX, float cartZ,
@@ -133,7 +133,7 @@ float Autopilot::HumanTarget(const AutopilotView& view) {
         _rampError.assign(level.holes.size(), 0.0f);
         for (float& error : _rampError)
             if (_random.Range(0.0f, 1.0f) < _skill.RampMisjudgement())
-                error = _random.Range(0.8f, 1.6f);
+                error = _random.Range(1.0f, 1.4f);
         _lateTargets.clear();
         _wander = 0;
     }
@@ -143,7 +143,7 @@ float Autopilot::HumanTarget(const AutopilotView& view) {
     if (choice.hole >= 0) {
         // Beside the ramp, on the side with more road: the edge of the cart past its edge.
         const float off = _rampError[static_cast<std::size_t>(choice.hole)] *
-                          (choice.rampWidth * 0.5f + CartHalfWidth);
+                          (choice.rampWidth * 0.5f + CartHalfWidth + 0.4f);
         x += x > 0 ? -off : off;
     }
     // An unsteady hand: the aim drifts and comes back.
