@@ -129,7 +129,8 @@ struct Collider::Impl {
     std::uint64_t chainVersion = 0;  // Child: versions of the transforms between it and its body
     int childIndex = -1;
     float minDim = 0;
-    bool moved = false;  // static: moved since the last step
+    bool moved = false;    // static: moved since the last step
+    bool touched = false;  // placed, moved, reshaped or rebound since triggers were last judged
     std::uint64_t geomStamp = 0;
     physics::ShapeGeom geom;
 
@@ -180,7 +181,8 @@ struct Rigidbody::Impl {
     std::uint64_t carrierSignature = 0;
     std::uint64_t writtenVersion = 0;
     float minDim = 0;
-    bool moved = false;  // kinematic: moved in this step
+    bool moved = false;    // kinematic: moved in this step
+    bool touched = false;  // moved or reshaped since triggers were last judged
 };
 
 namespace {
@@ -394,6 +396,7 @@ struct PhysicsWorld::Impl {
         bodies.push_back(&b);
         bindingDirty = true;
         carriersDirty = true;  // it may be born riding
+        b.touched = true;
     }
 
     void RemoveBody(Rigidbody::Impl& b) {
@@ -460,6 +463,7 @@ struct PhysicsWorld::Impl {
     }
 
     void Detach(Collider::Impl& c) {
+        c.touched = true;
         switch (c.role) {
             case Role::Static:
             case Role::Trigger:
@@ -486,6 +490,7 @@ struct PhysicsWorld::Impl {
     }
 
     void Attach(Collider::Impl& c, Role role, Rigidbody::Impl* b) {
+        c.touched = true;
         if (!c.shape || c.shapeDirty) BuildShape(c);
         if (!c.shape) return;  // a plain Collider has no shape
         c.layer = c.owner->GetGameObject().Layer();
@@ -528,6 +533,7 @@ struct PhysicsWorld::Impl {
     }
 
     void Readd(Collider::Impl& c) {
+        c.touched = true;
         if (!c.object) return;
         world.removeCollisionObject(c.object.get());
         c.object->setCollisionShape(c.shape.get());
@@ -540,6 +546,7 @@ struct PhysicsWorld::Impl {
     }
 
     void BuildShape(Collider::Impl& c) {
+        c.touched = true;
         const glm::mat4& m = c.owner->GetTransform().LocalToWorldMatrix();
         const vec3 s = ScaleOf(m);
         std::unique_ptr<btCollisionShape> shape;
@@ -575,6 +582,7 @@ struct PhysicsWorld::Impl {
     }
 
     void RebuildBodyShape(Rigidbody::Impl& b) {
+        b.touched = true;
         if (b.inWorld) world.removeRigidBody(b.body.get());
         b.inWorld = false;
         auto& list = b.colliders;
@@ -617,11 +625,13 @@ struct PhysicsWorld::Impl {
             const std::uint64_t v = ChainVersion(*c, b);
             if (v == c->chainVersion) continue;
             c->chainVersion = v;
+            b.touched = true;
             b.compound->updateChildTransform(c->childIndex, ChildLocalPose(*c, b), true);
         }
     }
 
     void SwitchMotion(Rigidbody::Impl& b) {
+        b.touched = true;
         const bool was = b.inWorld;
         if (was) world.removeRigidBody(b.body.get());
         b.inWorld = false;
@@ -735,6 +745,7 @@ struct PhysicsWorld::Impl {
         c.object->setWorldTransform(PoseOf(m, c.owner->Center()));
         world.updateSingleAabb(c.object.get());
         c.moved = true;
+        c.touched = true;
         anyMoved = true;
     }
 
@@ -752,6 +763,7 @@ struct PhysicsWorld::Impl {
             return;
         }
         if (t.Version() != b.writtenVersion) {  // moved by hand: teleported
+            b.touched = true;
             r.setWorldTransform(pose);
             r.setInterpolationWorldTransform(pose);
             r.activate(true);
@@ -974,6 +986,7 @@ struct PhysicsWorld::Impl {
             r.setAngularVelocity(b->stepAngular);
             if (!SamePose(b->target, b->lastPose)) {
                 b->moved = true;
+                b->touched = true;
                 anyMoved = true;
             }
             if (b->inWorld) world.updateSingleAabb(&r);
@@ -999,10 +1012,12 @@ struct PhysicsWorld::Impl {
             if (riding) SettleRider(*b, dt, integrated);
             if (!integrated) {
                 b->endPose = r.getWorldTransform();  // carried while asleep
+                if (!SamePose(b->endPose, b->sweepFrom)) b->touched = true;
                 continue;
             }
             Transform& t = b->owner->GetTransform();
             const btTransform& w = r.getWorldTransform();
+            b->touched = true;
             t.SetPosition(FromBt(w.getOrigin()));
             t.SetRotation(FromBt(w.getRotation()));
             b->writtenVersion = t.Version();
@@ -1136,25 +1151,73 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // Whether the collider's placement or shape may have changed since the last judgement.
+    static bool Touched(const Collider::Impl& c) {
+        return c.touched || (c.role == Role::Child && c.body && c.body->touched);
+    }
+
+    // Trigger overlaps change only where something moved: the overlaps of two colliders that
+    // both stood still stand as they were, and only what moved looks around itself. Goods
+    // held on stands and goods asleep in a standing cart cost nothing here.
+    // When more solid things moved than there are triggers that stood still, every trigger looks
+    // around itself instead (a full cart running through a few zones).
     void Evaluate() {
         ++geomStamp;
+        std::size_t movedSolids = 0, stillTriggers = 0;
+        for (Rigidbody::Impl* b : bodies) movedSolids += b->touched && !b->colliders.empty();
+        for (Collider::Impl* c : colliders) {
+            if (c->role == Role::Static) movedSolids += c->touched;
+            if (c->role == Role::Trigger) stillTriggers += !Touched(*c);
+        }
+        const bool everyTrigger = movedSolids > stillTriggers;
+        auto looks = [&](const Collider::Impl& c) { return everyTrigger || Touched(c); };
         std::vector<Pair> cur;
+        if (!everyTrigger)
+            for (const Pair& p : pairs)
+                if (!Touched(*p.a) && !Touched(*p.b)) cur.push_back(p);
         AabbCollector hits;
         for (Collider::Impl* t : colliders) {
-            if (t->role != Role::Trigger) continue;
+            if (t->role != Role::Trigger || !looks(*t)) continue;
             const btBroadphaseProxy* proxy = t->object->getBroadphaseHandle();
             if (!proxy) continue;
             hits.objects.clear();
             broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, hits);
             for (const btCollisionObject* o : hits.objects) {
                 ForEachCollider(o, [&](Collider::Impl& other) {
-                    if (other.role == Role::Trigger && other.id < t->id) return;  // its own pass
+                    // Two triggers that both look meet in the pass of the one with the lower id.
+                    if (other.role == Role::Trigger && looks(other) && other.id < t->id) return;
                     if (!PairAllowed(*t, other)) return;
                     if (physics::Overlaps(Geom(*t), Geom(other)))
                         cur.push_back(MakePair(*t, other));
                 });
             }
         }
+        // Solid things that moved find the triggers that stood still.
+        auto solidPass = [&](const btCollisionObject* self, auto&& forEachMine) {
+            const btBroadphaseProxy* proxy = self->getBroadphaseHandle();
+            if (!proxy) return;
+            hits.objects.clear();
+            broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, hits);
+            for (const btCollisionObject* o : hits.objects) {
+                if (!IsTriggerObject(o)) continue;
+                auto* t = static_cast<Collider::Impl*>(o->getUserPointer());
+                if (t->role != Role::Trigger || Touched(*t)) continue;
+                forEachMine([&](Collider::Impl& mine) {
+                    if (PairAllowed(*t, mine) && physics::Overlaps(Geom(*t), Geom(mine)))
+                        cur.push_back(MakePair(*t, mine));
+                });
+            }
+        };
+        for (Rigidbody::Impl* b : bodies)
+            if (!everyTrigger && b->touched && b->inWorld && !b->colliders.empty())
+                solidPass(b->body.get(), [&](auto&& f) {
+                    for (Collider::Impl* c : b->colliders) f(*c);
+                });
+        for (Collider::Impl* c : colliders)
+            if (!everyTrigger && c->role == Role::Static && c->touched)
+                solidPass(c->object.get(), [&](auto&& f) { f(*c); });
+        for (Collider::Impl* c : colliders) c->touched = false;
+        for (Rigidbody::Impl* b : bodies) b->touched = false;
         auto byKey = [](const Pair& x, const Pair& y) { return x.key < y.key; };
         std::sort(cur.begin(), cur.end(), byKey);
         cur.erase(std::unique(cur.begin(), cur.end(),
@@ -1274,7 +1337,7 @@ struct PhysicsWorld::Impl {
     // other, so moving them costs next to nothing (a tree broadphase re-collides each of them).
     bt32BitAxisSweep3 broadphase{btVector3(-WorldExtent, -WorldExtent, -WorldExtent),
                                  btVector3(WorldExtent, WorldExtent, WorldExtent), MaxObjects,
-                                 nullptr, true};
+                                 nullptr, false};
     btSequentialImpulseConstraintSolver solver;
     PairFilter filter;
     DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
