@@ -59,6 +59,7 @@ void BodyRegistry::AddBody(Rigidbody::Impl& b) {
     b.body->setWorldTransform(pose);
     b.body->setInterpolationWorldTransform(pose);
     b.lastPose = b.target = b.sweepFrom = b.endPose = pose;
+    b.seenMatrix = glm::mat4(0.0f);
     b.kinematicLinear = b.kinematicAngular = btVector3(0, 0, 0);
     b.smoothed = false;
     b.carrier = nullptr;
@@ -297,6 +298,7 @@ void BodyRegistry::UpdateChildPoses(Rigidbody::Impl& b) {
 }
 
 void BodyRegistry::SwitchMotion(Rigidbody::Impl& b) {
+    b.seenMatrix = glm::mat4(0.0f);
     b.touched = true;
     const bool was = b.inWorld;
     if (was) world.removeRigidBody(b.body.get());
@@ -416,7 +418,11 @@ void BodyRegistry::SyncObject(Collider::Impl& c) {
 
 void BodyRegistry::SyncBody(Rigidbody::Impl& b) {
     Transform& t = b.owner->GetTransform();
-    const btTransform pose = PoseOf(t.LocalToWorldMatrix(), vec3(0));
+    // A body nothing moved (a good held on a stand) costs one comparison.
+    const glm::mat4& m = t.LocalToWorldMatrix();
+    if (m == b.seenMatrix && (b.owner->IsKinematic() || t.Version() == b.writtenVersion)) return;
+    b.seenMatrix = m;
+    const btTransform pose = PoseOf(m, vec3(0));
     btRigidBody& r = *b.body;
     if (b.owner->IsKinematic()) {
         // Queries see the transform's pose; the step starts again from lastPose.

@@ -155,6 +155,7 @@ struct Rigidbody::Impl {
     bool saved = false;
     std::uint64_t carrierSignature = 0;
     std::uint64_t writtenVersion = 0;
+    glm::mat4 seenMatrix{0.0f};  // world matrix at the last sync (zero: sync it next time)
     float minDim = 0;
     bool moved = false;    // kinematic: moved in this step
     bool touched = false;  // moved or reshaped since triggers were last judged

@@ -160,6 +160,7 @@ void PhysicsWorld::Impl::Step(float dt) {
         const btTransform back = PoseOf(t.LocalToWorldMatrix(), vec3(0));
         r.setWorldTransform(back);
         b->endPose = back;
+        b->seenMatrix = t.LocalToWorldMatrix();
     }
     for (Collider::Impl* c : registry.colliders)
         if (c->role == Role::Trigger) registry.SyncObject(*c);
