@@ -149,7 +149,7 @@ struct Rigidbody::Impl {
     // own motion relative to the carrier (world axes).
     btVector3 carriedLinear{0, 0, 0};
     btVector3 carriedAngular{0, 0, 0};
-    bool rebase = false;             // rider: new to its carrier, carriedLinear not yet split off
+    bool rebase = false;  // rider: new to its carrier, starts the next step at rest relative to it
     btVector3 savedLinear{0, 0, 0};  // world velocities while Bullet judges relative ones
     btVector3 savedAngular{0, 0, 0};
     bool saved = false;

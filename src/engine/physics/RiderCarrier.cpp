@@ -83,15 +83,12 @@ void RiderCarrier::PrepareRiders(float dt) {
         b->saved = false;  // until Bullet's step says it moved the rider
         const Rigidbody::Impl& c = *b->carrier;
         const btMatrix3x3 turn = c.target.getBasis() * c.lastPose.getBasis().transpose();
-        if (b->rebase) {
-            // Joining a carrier keeps the world velocity: the carrier's part is its motion
-            // in the step where the rider joins.
-            b->carriedLinear = CarrierStepVelocityAt(c, r.getWorldTransform().getOrigin());
-            b->carriedAngular = c.stepAngular;
-            b->rebase = false;
-        }
+        // A body that joins a carrier starts at rest in the carrier's frame, as a good let loose
+        // in the cart does: the carrier's motion is its frame's, not a push on it.
         btVector3 own(0, 0, 0), ownSpin(0, 0, 0);
-        if (r.isActive()) {
+        if (b->rebase) {
+            b->rebase = false;
+        } else if (r.isActive()) {
             own = turn * (r.getLinearVelocity() - b->carriedLinear);
             ownSpin = turn * (r.getAngularVelocity() - b->carriedAngular);
             own *= DragFactor(*b, dt);
