@@ -76,7 +76,9 @@ bool GameRunner::Frame() {
     if (clock) clock->simulated = t0;
     if (_options.autoplay) Apply(_pilot.Frame(_session.View()), _platform);
     const std::uint64_t before = _platform.Frames();
-    const bool go = _platform.RunFrame();
+    bool go = _platform.RunFrame();
+    // No frame ran (the app waits in the background): a quit is still heard.
+    if (go && _platform.Frames() == before && _quitRequested && _quitRequested()) go = false;
     if (clock && _platform.Frames() != before) {
         _stats.AddFrame(Ms(Clock::now() - t0), Ms(clock->simulated - t0), _platform.DrawCalls());
     }
