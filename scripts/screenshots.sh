@@ -35,9 +35,9 @@ shot() {  # name, then the game's flags
 }
 
 frames_menu=${FRAMES_MENU:-90}
-frames_run=${FRAMES_RUN:-600}
+frames_run=${FRAMES_RUN:-650}
 frames_shop=${FRAMES_SHOP:-300}
-frames_buyer=${FRAMES_BUYER:-900}
+frames_buyer=${FRAMES_BUYER:-540}
 frames_tower=${FRAMES_TOWER:-1750}
 frames_win=${FRAMES_WIN:-2200}
 
