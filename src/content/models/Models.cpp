@@ -78,15 +78,21 @@ CharacterModel Buyer(Scene& scene, Transform& parent) {
 }
 
 engine::GameObject& Cart(Scene& scene, Transform& parent) {
-    // The basket's inside is the cart's bed: x within +-0.75, z from -0.7 to 1.1, floor at
-    // y = 0.6, rim at 1.4. Its sides are see-through wire mesh on a chrome frame.
+    // The basket's inside is the cart's bed, whose walls the goods ride against: x within
+    // +-InX, z from InBack to InFront, floor at y = Floor, rim at Rim. Every part stays outside
+    // it. The sides are see-through wire mesh on a chrome frame.
     const Color chrome{0.84f, 0.87f, 0.92f, 1};
     const Color plastic{0.92f, 0.22f, 0.22f, 1};
     const Color rubber{0.14f, 0.14f, 0.16f, 1};
     const Color hub{0.60f, 0.62f, 0.66f, 1};
-    constexpr float X = 0.77f, Back = -0.72f, Front = 1.12f, Floor = 0.6f, Rim = 1.4f;
-    constexpr float Mid = (Back + Front) * 0.5f, Long = Front - Back, Wide = 2 * X;
+    constexpr float InX = 0.75f, InBack = -0.70f, InFront = 1.10f, Floor = 0.6f, Rim = 1.4f;
+    constexpr float Mesh = 0.02f, Rail = 0.07f, Post = 0.05f, Bumper = 0.12f;
+    constexpr float Mid = (InBack + InFront) * 0.5f, Long = InFront - InBack;
     constexpr float Wall = Rim - Floor, WallY = (Floor + Rim) * 0.5f;
+    // Centre lines of a part `thick` thick lying against the bed from outside.
+    auto sideX = [](float thick) { return InX + thick * 0.5f; };
+    auto backZ = [](float thick) { return InBack - thick * 0.5f; };
+    auto frontZ = [](float thick) { return InFront + thick * 0.5f; };
     GameObject& root = Node(scene, "Cart look", parent, vec3(0));
     Transform& t = root.GetTransform();
     auto mesh = [&](vec3 pos, vec3 size) {
@@ -94,40 +100,42 @@ engine::GameObject& Cart(Scene& scene, Transform& parent) {
         r.GetMaterial().SetMainTexture("wire_mesh");
         r.GetMaterial().SetTransparent(true);
     };
-    Part(scene, "Floor", t, vec3(0, Floor - 0.02f, Mid), MeshShape::Box, vec3(Wide, 0.04f, Long),
+    const float wide = 2 * sideX(Rail) + Rail;
+    Part(scene, "Floor", t, vec3(0, Floor - 0.02f, Mid), MeshShape::Box, vec3(2 * InX, 0.04f, Long),
          Color(0.55f, 0.58f, 0.64f, 1));
-    for (float x : {-X, X}) mesh(vec3(x, WallY, Mid), vec3(0.02f, Wall, Long));
-    mesh(vec3(0, WallY, Front), vec3(Wide, Wall, 0.02f));
-    mesh(vec3(0, WallY, Back), vec3(Wide, Wall, 0.02f));
-    // The frame: rails round the rim and the floor, posts at the corners.
-    for (float y : {Floor, Rim}) {
-        float r = y == Rim ? 0.07f : 0.05f;
-        for (float x : {-X, X})
-            Part(scene, "Rail", t, vec3(x, y, Mid), MeshShape::Box, vec3(r, r, Long + r), chrome);
-        for (float z : {Back, Front})
-            Part(scene, "Rail", t, vec3(0, y, z), MeshShape::Box, vec3(Wide + r, r, r), chrome);
+    for (float s : {-1.0f, 1.0f}) mesh(vec3(s * sideX(Mesh), WallY, Mid), vec3(Mesh, Wall, Long));
+    mesh(vec3(0, WallY, frontZ(Mesh)), vec3(2 * InX, Wall, Mesh));
+    mesh(vec3(0, WallY, backZ(Mesh)), vec3(2 * InX, Wall, Mesh));
+    // The frame: rails round the rim and the floor, posts at the corners, red corner bumpers.
+    for (float y : {Floor - Rail * 0.5f, Rim + Rail * 0.5f}) {
+        for (float s : {-1.0f, 1.0f})
+            Part(scene, "Rail", t, vec3(s * sideX(Rail), y, Mid), MeshShape::Box,
+                 vec3(Rail, Rail, Long + 2 * Rail), chrome);
+        for (float z : {backZ(Rail), frontZ(Rail)})
+            Part(scene, "Rail", t, vec3(0, y, z), MeshShape::Box, vec3(wide, Rail, Rail), chrome);
     }
-    for (float x : {-X, X})
-        for (float z : {Back, Front}) {
-            Part(scene, "Post", t, vec3(x, WallY, z), MeshShape::Box, vec3(0.05f, Wall, 0.05f),
-                 chrome);
-            // Red corner bumpers on the rim.
-            Part(scene, "Bumper", t, vec3(x, Rim, z), MeshShape::Box, vec3(0.12f, 0.12f, 0.12f),
-                 plastic);
+    for (float s : {-1.0f, 1.0f})
+        for (float z : {backZ(Post), frontZ(Post)}) {
+            Part(scene, "Post", t, vec3(s * sideX(Post), WallY, z), MeshShape::Box,
+                 vec3(Post, Wall, Post), chrome);
+            Part(scene, "Bumper", t,
+                 vec3(s * sideX(Bumper), Rim + Bumper * 0.5f,
+                      z < Mid ? backZ(Bumper) : frontZ(Bumper)),
+                 MeshShape::Box, vec3(Bumper), plastic);
         }
     // The handle the character pushes: a red grip on two chrome arms rising from the back.
-    Part(scene, "Handle", t, vec3(0, 1.5f, -0.98f), MeshShape::Cylinder,
-         vec3(0.1f, Wide + 0.06f, 0.1f), plastic, vec3(0, 0, 90));
-    for (float x : {-X, X})
-        Part(scene, "Handle arm", t, vec3(x, 1.45f, -0.85f), MeshShape::Box,
+    Part(scene, "Handle", t, vec3(0, 1.5f, -0.98f), MeshShape::Cylinder, vec3(0.1f, wide, 0.1f),
+         plastic, vec3(0, 0, 90));
+    for (float s : {-1.0f, 1.0f})
+        Part(scene, "Handle arm", t, vec3(s * sideX(Rail), 1.47f, -0.86f), MeshShape::Box,
              vec3(0.05f, 0.05f, 0.3f), chrome, vec3(-20, 0, 0));
-    // The chassis: two rails low down, struts up to the basket, a caster at each corner.
+    // The chassis under the floor: two rails, struts up to the basket, a caster at each corner.
     for (float x : {-0.6f, 0.6f}) {
         Part(scene, "Chassis", t, vec3(x, 0.24f, 0.22f), MeshShape::Box, vec3(0.06f, 0.05f, 1.6f),
              chrome);
         for (float z : {-0.55f, 0.95f}) {
-            Part(scene, "Strut", t, vec3(x, 0.42f, z * 0.9f + 0.05f), MeshShape::Box,
-                 vec3(0.05f, 0.36f, 0.05f), chrome);
+            Part(scene, "Strut", t, vec3(x, 0.4f, z * 0.9f + 0.05f), MeshShape::Box,
+                 vec3(0.05f, 0.32f, 0.05f), chrome);
             Part(scene, "Swivel", t, vec3(x, 0.2f, z), MeshShape::Cylinder,
                  vec3(0.09f, 0.06f, 0.09f), hub);
             Part(scene, "Fork", t, vec3(x, 0.15f, z - 0.03f), MeshShape::Box,
