@@ -6,12 +6,15 @@
 EM_JS(int, td_audio_open, (), {
     var Ctx = window.AudioContext || window.webkitAudioContext;
     if (!Ctx) return 0;
-    var audio = { ctx: new Ctx(), buffers: [null] };
+    // The context is made on the first touch, click or key: browsers only let it play after
+    // one, and making it costs the page's first frame time.
+    var audio = { ctx: null, buffers: [null], paused: false };
     Module.tdAudio = audio;
-    // Browsers keep the context suspended until the user does something on the page.
     var unlock = function() {
+        if (!audio.ctx) audio.ctx = new Ctx();
         if (audio.ctx.state === 'suspended' && !audio.paused) audio.ctx.resume();
     };
+    audio.unlock = unlock;
     ['touchend', 'mousedown', 'keydown', 'pointerup'].forEach(function(type) {
         window.addEventListener(type, unlock, { capture: true, passive: true });
     });
@@ -20,6 +23,7 @@ EM_JS(int, td_audio_open, (), {
 
 EM_JS(int, td_audio_upload, (const float* samples, int count, int rate), {
     var audio = Module.tdAudio;
+    if (!audio.ctx) return 0;
     var buffer = audio.ctx.createBuffer(1, Math.max(count, 1), rate);
     buffer.copyToChannel(HEAPF32.subarray(samples >> 2, (samples >> 2) + count), 0);
     audio.buffers.push(buffer);
@@ -28,7 +32,7 @@ EM_JS(int, td_audio_upload, (const float* samples, int count, int rate), {
 
 EM_JS(void, td_audio_play, (int id, float volume), {
     var audio = Module.tdAudio;
-    if (audio.ctx.state !== 'running') return;  // locked or paused: the sound is skipped
+    if (!audio.ctx || audio.ctx.state !== 'running') return;  // locked or paused: skipped
     var source = audio.ctx.createBufferSource();
     source.buffer = audio.buffers[id];
     var gain = audio.ctx.createGain();
@@ -41,11 +45,18 @@ EM_JS(void, td_audio_play, (int id, float volume), {
 EM_JS(void, td_audio_pause, (int paused), {
     var audio = Module.tdAudio;
     audio.paused = !!paused;
+    if (!audio.ctx) return;
     if (paused) audio.ctx.suspend(); else audio.ctx.resume();
 });
 
 EM_JS(void, td_audio_close, (), {
-    if (Module.tdAudio) { Module.tdAudio.ctx.close(); Module.tdAudio = null; }
+    var audio = Module.tdAudio;
+    if (!audio) return;
+    ['touchend', 'mousedown', 'keydown', 'pointerup'].forEach(function(type) {
+        window.removeEventListener(type, audio.unlock, { capture: true });
+    });
+    if (audio.ctx) audio.ctx.close();
+    Module.tdAudio = null;
 });
 // clang-format on
 
@@ -70,6 +81,7 @@ void WebAudio::PlayOneShot(const AudioClipPtr& clip, float volume) {
     if (it == _buffers.end()) {
         int id = td_audio_upload(clip->Samples().data(), static_cast<int>(clip->SampleCount()),
                                  clip->SampleRate());
+        if (id == 0) return;  // not unlocked yet
         it = _buffers.emplace(clip.get(), std::make_pair(clip, id)).first;
     }
     td_audio_play(it->second.second, volume);

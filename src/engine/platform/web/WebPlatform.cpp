@@ -81,8 +81,11 @@ EM_JS(void, td_web_sync_storage, (), {
     if (Module.tdStorage) Module.tdStorage.sync();
 });
 
-EM_JS(void, td_web_frame_drawn, (double frame), {
+EM_JS(void, td_web_frame_drawn, (double frame, double workMs), {
     if (frame == 1) Module.tdFirstFrameMs = performance.now();
+    var work = Module.tdWork || (Module.tdWork = { frames: 0, ms: 0 });
+    work.frames++;
+    work.ms += workMs;
     if (Module.onFrameDrawn) Module.onFrameDrawn(frame);
 });
 // clang-format on
@@ -253,7 +256,7 @@ bool WebPlatform::Step(Scene& scene, const WebCallbacks& callbacks) {
     scene.SetScreenSize(_size);
     scene.Frame(dt);
     ++_frames;
-    td_web_frame_drawn(static_cast<double>(_frames));
+    td_web_frame_drawn(static_cast<double>(_frames), emscripten_get_now() - now);
     return !callbacks.onFrame || callbacks.onFrame(_frames);
 }
 
