@@ -30,8 +30,11 @@ std::string UsageText() {
     return "usage: trolley-dash [flags]\n"
            "  --headless         no window, virtual clock, no sound device\n"
            "  --fps F            headless frame rate, 1 to 1000 (default 60)\n"
-           "  --data-dir DIR     where Save.dat and analytics.jsonl live (default: the per-user\n"
-           "                     data dir)\n"
+           "  --data-dir DIR     where Save.dat and analytics.jsonl live, for window and headless\n"
+           "                     runs alike (default: $XDG_DATA_HOME/TrolleyDash/trolley-dash,\n"
+           "                     else ~/.local/share/TrolleyDash/trolley-dash); it must be a\n"
+           "                     folder this user can write, or one that can be made, and one\n"
+           "                     game at a time uses it\n"
            "  --content DIR      content folder: game.json, items.json, levels/ (default: the\n"
            "                     bundled content)\n"
            "  --autoplay         the autopilot plays, through pointer input only; prints one JSON\n"
@@ -43,7 +46,9 @@ std::string UsageText() {
            "  --stats            at exit, one JSON line of frame and memory figures\n"
            "  --help             this text\n"
            "A headless run needs --frames or --levels to know when to stop.\n"
-           "Exit codes: 0 done, 1 runtime failure, 2 bad command line, 3 bad content.\n";
+           "SIGTERM, SIGINT and SIGHUP end the run after its frame, saved as on quit (exit 0).\n"
+           "Exit codes: 0 done, 1 runtime failure (nothing could be saved, the run got stuck),\n"
+           "2 bad command line or data folder, 3 bad content.\n";
 }
 
 Options ParseOptions(const std::vector<std::string>& args) {

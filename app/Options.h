@@ -12,7 +12,7 @@ struct Options {
     bool help = false;
     bool headless = false;
     float fps = 60.0f;
-    std::string dataDir;     // empty: the per-user data dir
+    std::string dataDir;     // empty: DefaultDataDir()
     std::string contentDir;  // empty: the bundled content
     bool autoplay = false;
     std::optional<int> levels;            // exit after this many level ends

@@ -7,6 +7,10 @@
 // once the cart is 20 past them; the cart (inner 4 x 6, floor 0.5, walls 1.5 high and 0.5 thick)
 // stands at y = 0.05 from z = 10 and moves +z at 10 units/s; a wave of 6 spheres of radius 0.25
 // every 50 steps, 1 above the walls over the cart, moving with it; 3,000 steps of 1/50 s.
+//
+// With --weave the cart also weaves sideways, x = 1.5 sin(2 pi t / 1 s), and hops every 400
+// steps, y = 16 s (1 - s) for s going from 0 to 1 over 50 steps. The RESULT line says which
+// variant ran (variant=straight or variant=weave).
 
 #include <sys/resource.h>
 
@@ -14,6 +18,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <numbers>
 #include <vector>
 
 #include "engine/core/Scene.h"
@@ -32,12 +38,48 @@ constexpr int WaveEvery = 50;
 constexpr float CartSpeed = 10.0f;
 constexpr float FloorTop = 0.5f;  // in the cart's frame
 constexpr float WallTop = FloorTop + 1.5f;
+constexpr float StartY = 0.05f;
+constexpr float WeaveAmplitude = 1.5f;
+constexpr float WeavePeriod = 1.0f;  // seconds
+constexpr int HopEvery = 400;        // steps
+constexpr int HopSteps = 50;
+constexpr float HopHeight = 16.0f;  // y = HopHeight s (1 - s): 4 at the top
 
 /// Moves the cart every physics step, like a movement component would.
 struct CartDriver : Component {
+    bool weave = false;
+    int step = 0;
     void FixedUpdate() override {
         Transform& t = GetTransform();
-        t.SetPosition(t.Position() + vec3(0, 0, CartSpeed * Time::FixedStep));
+        vec3 p = t.Position() + vec3(0, 0, CartSpeed * Time::FixedStep);
+        ++step;
+        if (weave) {
+            p.x = WeaveAmplitude * std::sin(Phase());
+            const float s = HopProgress();
+            p.y = StartY + HopHeight * s * (1.0f - s);
+        }
+        t.SetPosition(p);
+    }
+    /// The cart's velocity during the step to come, for things dropped in moving with it.
+    vec3 Velocity() const {
+        if (step == 0) return vec3(0);  // it has not started yet
+        if (!weave) return {0, 0, CartSpeed};
+        const float omega = 2.0f * std::numbers::pi_v<float> / WeavePeriod;
+        const float s = HopProgress();
+        const bool hopping = step % HopEvery < HopSteps;
+        const float climb =
+            hopping ? HopHeight * (1.0f - 2.0f * s) / (HopSteps * Time::FixedStep) : 0.0f;
+        return {WeaveAmplitude * omega * std::cos(Phase()), climb, CartSpeed};
+    }
+
+private:
+    float Phase() const {
+        const float time = static_cast<float>(step) * Time::FixedStep;
+        return 2.0f * std::numbers::pi_v<float> * time / WeavePeriod;
+    }
+    float HopProgress() const {
+        const int intoHop = step % HopEvery;
+        return intoHop <= HopSteps ? static_cast<float>(intoHop) / HopSteps : 0.0f;
     }
 };
 
@@ -94,12 +136,21 @@ double Mean(const std::vector<double>& v) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    bool weave = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--weave") == 0) {
+            weave = true;
+        } else {
+            std::fprintf(stderr, "usage: bench_cart_ride [--weave]\n");
+            return 2;
+        }
+    }
     Scene scene(2024);
     Random& random = scene.GetRandom();
 
     GameObject& cart = scene.CreateObject("cart");
-    cart.GetTransform().SetPosition({0, 0.05f, 10});
+    cart.GetTransform().SetPosition({0, StartY, 10});
     Rigidbody& cartBody = cart.AddComponent<Rigidbody>();
     cartBody.SetKinematic(true);
     cartBody.SetUseGravity(false);
@@ -110,7 +161,8 @@ int main() {
     AddBox(scene, "right", o + vec3(2.25f, 1.25f, 0), {0.5f, 1.5f, 7}, false, ct);
     AddBox(scene, "front", o + vec3(0, 1.25f, 3.25f), {4, 1.5f, 0.5f}, false, ct);
     AddBox(scene, "back", o + vec3(0, 1.25f, -3.25f), {4, 1.5f, 0.5f}, false, ct);
-    cart.AddComponent<CartDriver>();
+    CartDriver& driver = cart.AddComponent<CartDriver>();
+    driver.weave = weave;
 
     for (int i = 0; i < 12; ++i) {
         GameObject& p = AddBox(scene, "platform", {0, -0.5f, 10.0f + 20.0f * i}, {8, 1, 20}, false);
@@ -143,7 +195,7 @@ int main() {
                                                        WallTop + 1.0f,
                                                        z + random.Range(-0.3f, 0.3f)});
                     s.AddComponent<SphereCollider>().SetRadius(0.25f);
-                    s.AddComponent<Rigidbody>().SetVelocity({0, 0, CartSpeed});
+                    s.AddComponent<Rigidbody>().SetVelocity(driver.Velocity());
                     spheres.push_back(&s);
                 }
         }
@@ -165,9 +217,11 @@ int main() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf(
-        "RESULT mean_ms=%.4f p99_ms=%.4f fullload_mean_ms=%.4f fullload_p99_ms=%.4f inside_cart=%d "
+        "RESULT variant=%s mean_ms=%.4f p99_ms=%.4f fullload_mean_ms=%.4f fullload_p99_ms=%.4f "
+        "inside_cart=%d "
         "lost=%d cart_area_entries=%d peak_rss_mb=%.1f\n",
-        Mean(stepMs), Percentile(stepMs, 0.99), Mean(full), Percentile(full, 0.99), inside, lost,
-        entries, static_cast<double>(usage.ru_maxrss) / 1024.0);
+        weave ? "weave" : "straight", Mean(stepMs), Percentile(stepMs, 0.99), Mean(full),
+        Percentile(full, 0.99), inside, lost, entries,
+        static_cast<double>(usage.ru_maxrss) / 1024.0);
     return 0;
 }

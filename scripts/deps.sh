@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Trolley Dash builds, tests and runs with. Safe to run again.
 # --web also installs what the browser build and its test need (see scripts/web-deps.sh).
+# With --fuzz, also clang and its libFuzzer runtime (for scripts/fuzz.sh).
 set -euo pipefail
 web=0
 if [ "${1:-}" = "--web" ]; then web=1; fi
@@ -16,6 +17,9 @@ if [ "$web" -eq 1 ]; then
   # The browser build: emscripten with Debian's acorn for its optimizer, dpkg-dev to unpack the
   # sources of the third-party libraries, fonttools to cut the font down, chromium for the test.
   packages+=(emscripten node-acorn binaryen dpkg-dev python3-fonttools chromium gzip)
+fi
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang libclang-rt-dev)
 fi
 missing=()
 for p in "${packages[@]}"; do

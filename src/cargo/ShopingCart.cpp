@@ -7,10 +7,13 @@
 #include "cargo/ShoppingCartDisplay.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace {
 constexpr float KnockOutForce = 20.0f;
 constexpr float KnockedOutLifetime = 4.0f;
+// A knocked-out good tumbles end over end at about this rate (radians per second).
+constexpr float KnockedOutSpin = 7.0f;
 }  // namespace
 
 ShopingCart::ShopingCart() = default;
@@ -66,7 +69,15 @@ void ShopingCart::TakeDamage(int damage) {
             item.CancelJump();
             item.EnablePhysics();
         }
+        if (_knockedOutLayer >= 0) item.GetGameObject().SetLayer(_knockedOutLayer);
         item.Explosion(GetTransform().Up() * KnockOutForce);
+        if (auto* body = item.GetGameObject().GetComponent<engine::Rigidbody>()) {
+            engine::Random& random = GetScene().GetRandom();
+            const engine::vec3 axis(random.Range(-1.0f, 1.0f), random.Range(-0.3f, 0.3f),
+                                    random.Range(-1.0f, 1.0f));
+            if (glm::length(axis) > 1e-3f)
+                body->SetAngularVelocity(glm::normalize(axis) * KnockedOutSpin);
+        }
         GetScene().Destroy(item.GetGameObject(), KnockedOutLifetime);
     }
 }

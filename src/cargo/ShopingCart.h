@@ -33,6 +33,9 @@ public:
     void SetBodyCart(engine::GameObject* body) { _bodyCart.Reset(body); }
     /// The wrecked model, inactive until a crash.
     void SetCrashBodyCart(engine::GameObject* body) { _crashBodyCart.Reset(body); }
+    /// The physics layer a good knocked out of the cart moves to, so that it flies clear of the
+    /// cart and the goods still in it (its own layer when negative).
+    void SetKnockedOutLayer(int layer) { _knockedOutLayer = layer; }
 
     // Events. Prices are the good's price; ItemSold carries the number of goods in the order.
     engine::Event<int> ItemAdded;
@@ -99,4 +102,5 @@ private:
     ::JumpData _jumpData{1, 4.0f, 0.4f};
     float _receiveDelay = 0.05f;
     bool _isCrashed = false;
+    int _knockedOutLayer = -1;
 };

@@ -1,11 +1,17 @@
 #include "content/ContentLoader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
-#include <fstream>
+#include <cstring>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -21,6 +27,8 @@ constexpr float HoleGapBeforeHole = 2.0f;
 constexpr float HoleClearedUntil = 18.0f;
 
 constexpr int MaxPlatforms = 200;
+// Our files nest four deep; anything much deeper is not content.
+constexpr std::size_t MaxNesting = 32;
 
 std::string Number(double v) {
     std::ostringstream s;
@@ -49,75 +57,111 @@ std::string Describe(const json& v) {
     }
 }
 
-/// Parses JSON text, refusing duplicate keys; parse errors become ContentError.
-json ParseJson(const std::string& text, const std::string& file) {
-    // Where the parser is, to name the entry of a duplicate key.
+/// The JSON library's message without its "[json.exception.kind.id] " prefix.
+std::string JsonProblem(const nlohmann::json::exception& e) {
+    std::string what = e.what();
+    auto at = what.find("] ");
+    return at == std::string::npos ? what : what.substr(at + 2);
+}
+
+/// A first pass over JSON text, in one linear sweep: finds the first syntax error, value the
+/// library cannot hold (a number too large for a double), key given twice or nesting too deep,
+/// and names the entry and the field where it is.
+class JsonChecker {
+public:
+    explicit JsonChecker(std::string file) : _file(std::move(file)) {}
+
+    /// Throws the ContentError of the first fault in `text`.
+    void Check(const std::string& text) {
+        if (json::sax_parse(text, this, json::input_format_t::json, true, false)) return;
+        if (_error) throw *_error;
+        throw ContentError(_file, "", "", "not valid JSON");
+    }
+
+    // The SAX interface of the JSON library.
+    bool null() { return Value(); }
+    bool boolean(bool) { return Value(); }
+    bool number_integer(json::number_integer_t) { return Value(); }
+    bool number_unsigned(json::number_unsigned_t) { return Value(); }
+    bool number_float(json::number_float_t, const json::string_t&) { return Value(); }
+    bool string(json::string_t&) { return Value(); }
+    bool binary(json::binary_t&) { return Value(); }
+    bool start_object(std::size_t) { return Open(false); }
+    bool start_array(std::size_t) { return Open(true); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+    bool key(json::string_t& k) {
+        Frame& f = _stack.back();
+        f.key = k;
+        if (f.keys.insert(k).second) return true;
+        std::string entry = Where().first;
+        return Fail(entry.empty() ? "top level" : entry, k, "appears twice in the same object");
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+        std::string problem = JsonProblem(e);
+        if (problem.rfind("parse error ", 0) == 0)
+            return Fail("", "", "not valid JSON " + problem.substr(12));
+        // Raised while reading one value, e.g. a number too large for a double: name the field.
+        auto [entry, field] = Where();
+        return Fail(entry.empty() && !field.empty() ? "top level" : entry, field, problem);
+    }
+
+private:
     struct Frame {
         bool isArray = false;
         int index = 0;
         std::string key;
         std::set<std::string> keys;
     };
-    std::vector<Frame> stack;
-    std::string duplicateKey;
-    std::string duplicateEntry;
-    auto path = [&stack]() {
-        std::string p;
-        for (size_t i = 0; i + 1 < stack.size(); ++i) {
-            const Frame& f = stack[i];
-            if (f.isArray)
-                p += "[" + std::to_string(f.index) + "]";
-            else
-                p += (p.empty() ? "" : ".") + f.key;
-        }
-        return p;
-    };
-    auto countValue = [&stack]() {
-        if (!stack.empty() && stack.back().isArray) ++stack.back().index;
-    };
-    json::parser_callback_t callback = [&](int, json::parse_event_t event, json& parsed) {
-        switch (event) {
-            case json::parse_event_t::object_start:
-                stack.push_back(Frame{});
-                break;
-            case json::parse_event_t::array_start:
-                stack.emplace_back();
-                stack.back().isArray = true;
-                break;
-            case json::parse_event_t::object_end:
-            case json::parse_event_t::array_end:
-                if (!stack.empty()) stack.pop_back();
-                countValue();
-                break;
-            case json::parse_event_t::key: {
-                auto k = parsed.get<std::string>();
-                Frame& f = stack.back();
-                f.key = k;
-                if (!f.keys.insert(k).second && duplicateKey.empty()) {
-                    duplicateKey = k;
-                    duplicateEntry = path();
-                }
-                break;
-            }
-            case json::parse_event_t::value:
-                countValue();
-                break;
-        }
+
+    bool Value() {
+        if (!_stack.empty() && _stack.back().isArray) ++_stack.back().index;
         return true;
-    };
-    json doc;
-    try {
-        doc = json::parse(text, callback, true, false);
-    } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        auto at = what.find("parse error ");
-        std::string detail = at == std::string::npos ? what : what.substr(at + 12);
-        throw ContentError(file, "", "", "not valid JSON " + detail);
     }
-    if (!duplicateKey.empty())
-        throw ContentError(file, duplicateEntry.empty() ? "top level" : duplicateEntry,
-                           duplicateKey, "appears twice in the same object");
-    return doc;
+    bool Open(bool isArray) {
+        _stack.emplace_back();
+        _stack.back().isArray = isArray;
+        if (_stack.size() <= MaxNesting) return true;
+        auto [entry, field] = Where();
+        return Fail(entry, field,
+                    "nests lists and objects more than " + std::to_string(MaxNesting) + " deep");
+    }
+    bool Close() {
+        _stack.pop_back();
+        return Value();
+    }
+    bool Fail(const std::string& entry, const std::string& field, const std::string& problem) {
+        _error = ContentError(_file, entry, field, problem);
+        return false;
+    }
+    /// The entry and the field the parser is in: "camera.running" and "offset[1]".
+    std::pair<std::string, std::string> Where() const {
+        std::string entry;
+        std::string field;
+        for (const Frame& f : _stack) {
+            if (f.isArray) {
+                field += "[" + std::to_string(f.index) + "]";
+            } else {
+                if (!field.empty()) entry += (entry.empty() ? "" : ".") + field;
+                field = f.key;
+            }
+        }
+        return {entry, field};
+    }
+
+    std::string _file;
+    std::vector<Frame> _stack;
+    std::optional<ContentError> _error;
+};
+
+/// Parses JSON text, refusing duplicate keys; every fault becomes ContentError.
+json ParseJson(const std::string& text, const std::string& file) {
+    JsonChecker(file).Check(text);
+    try {
+        return json::parse(text, nullptr, true, false);
+    } catch (const json::exception& e) {  // the check above has seen to it; never reached
+        throw ContentError(file, "", "", JsonProblem(e));
+    }
 }
 
 /// Reads the fields of one JSON object, naming the file and entry in every complaint.
@@ -235,11 +279,14 @@ public:
         return {a[0], a[1], a[2], a[3]};
     }
 
-    /// A list field; each element is handed to `each(element, index)`.
+    /// A list field of at most `max` entries; each is handed to `each(element, index)`.
     template <class F>
-    void List(const char* field, F&& each) const {
+    void List(const char* field, std::size_t max, F&& each) const {
         const json& v = Get(field);
         if (!v.is_array()) Fail(field, "must be a list [...], got " + Describe(v));
+        if (v.size() > max)
+            Fail(field, "must hold at most " + std::to_string(max) + " entries, got " +
+                            std::to_string(v.size()));
         for (size_t i = 0; i < v.size(); ++i) each(v[i], static_cast<int>(i));
     }
 
@@ -254,11 +301,14 @@ public:
 private:
     float CheckFloat(const json& v, const std::string& field, double min, double max,
                      bool minOpen) const {
-        std::string range = (minOpen ? "above " : "from ") + Number(min) + " to " + Number(max);
-        if (!v.is_number()) Fail(field, "must be a number " + range + ", got " + Describe(v));
+        // The range is spelt out only for a complaint: numbers are read by the thousand.
+        auto range = [&] {
+            return (minOpen ? "above " : "from ") + Number(min) + " to " + Number(max);
+        };
+        if (!v.is_number()) Fail(field, "must be a number " + range() + ", got " + Describe(v));
         double d = v.get<double>();
         if (!std::isfinite(d) || d < min || d > max || (minOpen && d <= min))
-            Fail(field, "must be " + range + ", got " + Describe(v));
+            Fail(field, "must be " + range() + ", got " + Describe(v));
         return static_cast<float>(d);
     }
 
@@ -285,13 +335,57 @@ CameraView ReadCameraView(const Reader& camera, const char* field) {
     return v;
 }
 
+std::string FileTypeName(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a plain file";
+}
+
+/// The whole file; refuses anything but a regular file of at most MaxContentFileSize bytes.
+/// The file is opened without blocking, so a named pipe is refused instead of waited on.
 std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ContentError(path.string(), "", "", "cannot be read (missing or no access)");
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (in.bad()) throw ContentError(path.string(), "", "", "cannot be read");
-    return s.str();
+    auto fail = [&](const std::string& problem) -> std::string {
+        throw ContentError(path.string(), "", "", problem);
+    };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT) return fail("cannot be read (missing)");
+        return fail(std::string("cannot be opened: ") + std::strerror(errno));
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return fail(std::string("cannot be examined: ") + std::strerror(errno));
+    if (!S_ISREG(st.st_mode))
+        return fail("is " + FileTypeName(st.st_mode) + ", not a regular file");
+    if (st.st_size > static_cast<off_t>(MaxContentFileSize))
+        return fail("is " + std::to_string(st.st_size) + " bytes, more than the " +
+                    std::to_string(MaxContentFileSize) + " a content file may have");
+    // Read until the end, never past one byte over the limit: the file may grow while it is read.
+    std::string text;
+    text.reserve(static_cast<std::size_t>(st.st_size) + 1);
+    char chunk[65536];
+    std::size_t got = 0;
+    while (got <= MaxContentFileSize) {
+        const std::size_t want = std::min(sizeof chunk, MaxContentFileSize + 1 - got);
+        const ssize_t n = ::read(fd, chunk, want);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(std::string("cannot be read: ") + std::strerror(errno));
+        }
+        if (n == 0) break;
+        text.append(chunk, static_cast<std::size_t>(n));
+        got += static_cast<std::size_t>(n);
+    }
+    if (got > MaxContentFileSize)
+        return fail("is more than the " + std::to_string(MaxContentFileSize) +
+                    " bytes a content file may have");
+    return text;
 }
 
 }  // namespace
@@ -355,14 +449,14 @@ std::vector<ItemDef> ParseItems(const std::string& text, const std::string& file
     Reader root(doc, file, "top level");
     root.Allow({"items"}, "items.json");
     std::vector<ItemDef> items;
-    root.List("items", [&](const json& v, int i) {
+    std::set<std::string> names;
+    root.List("items", MaxItems, [&](const json& v, int i) {
         Reader r(v, file, "items[" + std::to_string(i) + "]");
         r.Allow({"name", "price", "look"}, "an item");
         ItemDef item;
         item.name = r.String("name");
         r.SetEntry(r.Entry() + " (\"" + item.name + "\")");
-        for (auto& other : items)
-            if (other.name == item.name) r.Fail("name", "another item already has this name");
+        if (!names.insert(item.name).second) r.Fail("name", "another item already has this name");
         item.price = r.Int("price", 0, 1000000);
         Reader look = r.Child("look", r.Entry() + ".look");
         look.Allow({"shape", "color", "size"}, "a look");
@@ -389,7 +483,8 @@ LevelDef ParseLevel(const std::string& text, const std::string& file,
     const std::string roadRange = "from 0 to " + Number(roadLength) + " (" +
                                   std::to_string(level.platforms) + " platforms of 20)";
 
-    root.List("holes", [&](const json& v, int i) {
+    // The pairwise checks below stay cheap because the lists are capped.
+    root.List("holes", MaxHolesPerLevel, [&](const json& v, int i) {
         Reader r(v, file, "holes[" + std::to_string(i) + "]");
         r.Allow({"z", "length"}, "a hole");
         Hole h;
@@ -408,7 +503,7 @@ LevelDef ParseLevel(const std::string& text, const std::string& file,
         level.holes.push_back(h);
     });
 
-    root.List("objects", [&](const json& v, int i) {
+    root.List("objects", MaxObjectsPerLevel, [&](const json& v, int i) {
         Reader r(v, file, "objects[" + std::to_string(i) + "]");
         LevelObject o;
         o.type = static_cast<ObjectType>(

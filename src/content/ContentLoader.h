@@ -2,6 +2,7 @@
 // Reads and checks the content folder: game.json, items.json and levels/*.json. Anything
 // malformed or inconsistent throws ContentError naming the file, the entry and the field.
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -9,6 +10,17 @@
 #include "content/ContentError.h"
 
 namespace content {
+
+// Limits of what the loader accepts, far above any level worth playing, far below what would
+// stall start-up or the level build.
+/// Bytes of one content file.
+constexpr std::size_t MaxContentFileSize = 4 * 1024 * 1024;
+/// Objects of one level: a 200-platform road lined with shops on both sides has a few hundred.
+constexpr std::size_t MaxObjectsPerLevel = 2000;
+/// Holes of one level.
+constexpr std::size_t MaxHolesPerLevel = 400;
+/// Kinds of goods in items.json.
+constexpr std::size_t MaxItems = 256;
 
 /// Loads the whole content folder; levels are taken in file-name order.
 ContentSet LoadContent(const std::filesystem::path& dir);

@@ -21,6 +21,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIBuild.h"
+#include "flow/BinarySaveSystem.h"
 #include "flow/GameInitializer.h"
 #include "flow/LevelSpawner.h"
 #include "flow/LevelsControl.h"
@@ -111,6 +112,8 @@ GameSession::GameSession(engine::Scene& scene, const ContentSet& content,
     : _impl(std::make_unique<Impl>(scene, content, settings)) {
     Impl& s = *_impl;
     engine::physics::SetLayerCollision(scene, LayerBoxedGoods, LayerPlayer, false);
+    engine::physics::SetLayerCollision(scene, LayerLostGoods, LayerPlayer, false);
+    engine::physics::SetLayerCollision(scene, LayerLostGoods, LayerGoods, false);
     engine::GameObject& handlers = scene.CreateObject("Handlers");
     s.wallet = &handlers.AddComponent<PlayerWallet>();
 
@@ -206,6 +209,17 @@ void GameSession::AfterFrame() {
 
 bool GameSession::SaveNow() {
     return _impl->initializer && _impl->initializer->SaveNow();
+}
+
+GameSession::SaveRecord GameSession::Saves() const {
+    SaveRecord record;
+    const GameInitializer* initializer = _impl->initializer;
+    record.file = _impl->settings.dataDir / BinarySaveSystem::FileName;
+    if (!initializer) return record;
+    record.tried = initializer->SavesTried();
+    record.written = initializer->SavesWritten();
+    record.lastError = initializer->LastSaveError();
+    return record;
 }
 
 std::vector<LevelEnd> GameSession::TakeLevelEnds() {

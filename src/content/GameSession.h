@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "content/Autopilot.h"
@@ -47,6 +48,15 @@ public:
     /// the background or quits mid-level. False when nothing was written: the game has not
     /// loaded its save yet (its first frame), or the disk refused (reported on the scene).
     bool SaveNow();
+
+    /// How the saves of this run went: how many were tried and written, the last failure.
+    struct SaveRecord {
+        int tried = 0;
+        int written = 0;
+        std::string lastError;
+        std::filesystem::path file;
+    };
+    SaveRecord Saves() const;
 
 private:
     struct Impl;

@@ -8,5 +8,6 @@ constexpr int LayerGround = 6;  // road platforms: what the player's ground chec
 constexpr int LayerGoods = 7;
 constexpr int LayerPlayer = 8;
 constexpr int LayerBoxedGoods = 9;  // goods in the gift box: they pass through the character
+constexpr int LayerLostGoods = 10;  // goods knocked out of the cart: they fly clear of it
 
 }  // namespace content

@@ -46,7 +46,11 @@ using engine::vec3;
 static_assert(Platform::Length == static_cast<int>(PlatformLength));
 static_assert(Road::LeftExtremePoint == RoadLeftEdge && Road::RightExtremePoint == RoadRightEdge);
 
-constexpr float GoodsMass = 0.2f;
+// Every kind of goods weighs the same and meets the same air: a good knocked out of the cart
+// (an impulse of 20 up) leaves at 8 units/s, rises about 3 units and lands about 3 units behind
+// a cart at full speed, in the camera's view.
+constexpr float GoodsMass = 2.5f;
+constexpr float GoodsDrag = 0.3f;
 constexpr float ZoneHeight = 3.0f;
 // Where the stall and the buyers stand, off the road on their side.
 constexpr float StallOffset = 5.2f;
@@ -241,6 +245,7 @@ ItemCatalog MakeItemCatalog(const std::vector<ItemDef>& items) {
             o.AddComponent<MeshRenderer>(ShapeOf(def.look.shape), def.look.size, def.look.color);
             auto& body = o.AddComponent<engine::Rigidbody>();
             body.SetMass(GoodsMass);
+            body.SetDrag(GoodsDrag);
             if (def.look.shape == "sphere")
                 o.AddComponent<engine::SphereCollider>().SetRadius(
                     std::max({def.look.size.x, def.look.size.y, def.look.size.z}) * 0.5f);

@@ -46,14 +46,25 @@ ShopingCart& BuildCart(Scene& scene, Transform& player) {
     auto& bed = cart.AddComponent<engine::BoxCollider>();
     bed.SetSize(vec3(1.5f, 0.5f, 1.8f));
     bed.SetCenter(vec3(0, 0.35f, 0.2f));
-    SolidBox(scene, "Wall left", cart.GetTransform(), vec3(-0.8f, 1.0f, 0.2f),
-             vec3(0.1f, 0.8f, 1.8f));
-    SolidBox(scene, "Wall right", cart.GetTransform(), vec3(0.8f, 1.0f, 0.2f),
-             vec3(0.1f, 0.8f, 1.8f));
-    SolidBox(scene, "Wall back", cart.GetTransform(), vec3(0, 1.0f, -0.75f),
-             vec3(1.6f, 0.8f, 0.1f));
-    SolidBox(scene, "Wall front", cart.GetTransform(), vec3(0, 1.0f, 1.15f),
-             vec3(1.6f, 0.8f, 0.1f));
+    // The walls' colliders stand outside the model's rims and reach well above them: thick enough
+    // that nothing moving inside the bed passes through in a step, and high enough that a heap of
+    // goods above the rims cannot roll over them.
+    const vec3 inner = (CartInsideMax + CartInsideMin) * 0.5f;
+    const vec3 span = CartInsideMax - CartInsideMin;
+    const float wallY = inner.y;
+    const float sideX = CartInsideMax.x + CartWallThickness * 0.5f;
+    const float endsWidth = span.x + 2.0f * CartWallThickness;
+    const float sidesLength = span.z + 2.0f * CartWallThickness;
+    SolidBox(scene, "Wall left", cart.GetTransform(), vec3(-sideX, wallY, inner.z),
+             vec3(CartWallThickness, span.y, sidesLength));
+    SolidBox(scene, "Wall right", cart.GetTransform(), vec3(sideX, wallY, inner.z),
+             vec3(CartWallThickness, span.y, sidesLength));
+    SolidBox(scene, "Wall back", cart.GetTransform(),
+             vec3(0, wallY, CartInsideMin.z - CartWallThickness * 0.5f),
+             vec3(endsWidth, span.y, CartWallThickness));
+    SolidBox(scene, "Wall front", cart.GetTransform(),
+             vec3(0, wallY, CartInsideMax.z + CartWallThickness * 0.5f),
+             vec3(endsWidth, span.y, CartWallThickness));
 
     GameObject& body = models::Cart(scene, cart.GetTransform());
     GameObject& wreck = models::CartWreck(scene, cart.GetTransform());
@@ -74,6 +85,7 @@ ShopingCart& BuildCart(Scene& scene, Transform& player) {
     shopingCart.SetDisplay(&display);
     shopingCart.SetBodyCart(&body);
     shopingCart.SetCrashBodyCart(&wreck);
+    shopingCart.SetKnockedOutLayer(LayerLostGoods);
     return shopingCart;
 }
 

@@ -1,6 +1,7 @@
 #include "flow/BinarySaveSystem.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -258,12 +259,14 @@ std::optional<SaveData> BinarySaveSystem::Decode(std::span<const std::uint8_t> b
 void BinarySaveSystem::Save(const SaveData& data) {
     const auto bytes = Encode(data);
     const std::filesystem::path directory = _filePath.parent_path();
-    std::filesystem::path temporary = _filePath;
-    temporary += ".tmp";
+    // A name of its own for every write, so two writers never rename each other's file away.
+    std::string pattern = _filePath.string() + ".tmp-XXXXXX";
+    std::filesystem::path temporary;
+    bool created = false;
 
     auto fail = [&](const std::string& step) {
         const std::string why = ErrnoText();
-        ::unlink(temporary.c_str());
+        if (created) ::unlink(temporary.c_str());
         throw std::runtime_error("cannot write the save file " + _filePath.string() + ": " + step +
                                  ": " + why);
     };
@@ -277,8 +280,16 @@ void BinarySaveSystem::Save(const SaveData& data) {
         }
     }
 
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) fail("cannot create " + temporary.filename().string());
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) fail("cannot create a temporary file next to it");
+    temporary = pattern;
+    created = true;
+    if (::fchmod(fd, 0644) != 0) {
+        const int saved = errno;
+        ::close(fd);
+        errno = saved;
+        fail("cannot set the temporary file's permissions");
+    }
     if (!WriteAll(fd, bytes.data(), bytes.size())) {
         const int saved = errno;
         ::close(fd);

@@ -22,7 +22,8 @@ public:
     explicit BinarySaveSystem(const std::filesystem::path& dataDirectory);
     BinarySaveSystem(const std::filesystem::path& dataDirectory, std::ostream& report);
 
-    /// Writes the record to a temporary file next to Save.dat, flushes it to the disk and
+    /// Writes the record to a temporary file of its own next to Save.dat (a unique name per
+    /// write, so two writers never take each other's), flushes it to the disk and
     /// renames it over Save.dat, so a crash or a full disk never leaves a half-written save.
     /// Creates the data folder when it is missing. Throws std::runtime_error when the file
     /// cannot be written; the previous Save.dat then stays as it was.

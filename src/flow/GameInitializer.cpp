@@ -24,7 +24,9 @@
 #include "track/FinishZone.h"
 
 GameInitializer::GameInitializer() = default;
-GameInitializer::~GameInitializer() = default;
+GameInitializer::~GameInitializer() {
+    _levelCompletedToken.Remove();
+}
 
 void GameInitializer::SetUIManager(UIManager* uIManager) {
     _uIManager.Reset(uIManager);
@@ -114,6 +116,7 @@ void GameInitializer::Start() {
     UIInputData uIInputData(*_levelsControl, *_wallet, *_touchHandler);
     _uIManager->Initialize(*_playerSpawner, *_finishSpawner, uIInputData, *_wallet);
     _touchHandler->Initialize(*_uIManager);
+    _levelCompletedToken = _finishSpawner->LevelCompleted.Add([this] { OnLevelCompleted(); });
     // The second build replaces the first; the analytics bridge reports this one.
     _levelsControl->StartLevel();
 }
@@ -127,20 +130,40 @@ void GameInitializer::OnLevelStart(int levelId) {
     finishZone.Initialize(*_cameraHendler, *_wallet);
     _cameraHendler->SetFollow(player.GetTransform());
     _wallet->ResetMoneyPerLevel();
+    _levelCompleted = false;
 
     // A full or read-only disk must not stop the level: the old save stays, and the next
     // level start tries again.
     SaveNow();
 }
 
+void GameInitializer::OnLevelCompleted() {
+    // The reward is in the balance now: keep it, with the level that comes next.
+    _levelCompleted = true;
+    SaveNow();
+}
+
+int GameInitializer::NextLevelID() const {
+    const int next = _levelsControl->CurrentLevelID() + 1;
+    return _levelSpawner && next < _levelSpawner->LevelsCount() ? next : 0;
+}
+
 bool GameInitializer::SaveNow() {
     if (!_saveSystem || !_levelsControl || !_wallet) return false;
-    const SaveData data(_levelsControl->CurrentLevelID(), _wallet->AmountMoney());
+    const int level = _levelCompleted ? NextLevelID() : _levelsControl->CurrentLevelID();
+    const SaveData data(level, _wallet->AmountMoney());
+    ++_savesTried;
     try {
         _saveSystem->Save(data);
+        ++_savesWritten;
+        _lastSaveError.clear();
         return true;
-    } catch (const std::exception&) {
-        GetScene().Errors().Report("GameInitializer: saving the game", std::current_exception());
+    } catch (const std::exception& e) {
+        // The launch builds its level twice, and a full disk refuses every level: say it once.
+        if (_lastSaveError != e.what())
+            GetScene().Errors().Report("GameInitializer: saving the game",
+                                       std::current_exception());
+        _lastSaveError = e.what();
         return false;
     }
 }

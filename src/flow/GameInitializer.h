@@ -56,10 +56,16 @@ public:
 
     BinarySaveSystem* SaveSystem() const { return _saveSystem.get(); }
     /// Writes the save file now (the current level and the balance, as at a level start), for
-    /// when the app goes to the background or quits mid-level. Before the start sequence has
-    /// loaded the save it writes nothing, so the old file is never replaced by defaults. False
-    /// when nothing was written (not started, or the disk refused: reported on the scene).
+    /// when the app goes to the background or quits mid-level. Once the level's reward has been
+    /// credited (the level is completed) it holds the level the next button leads to, so the
+    /// reward is never earned twice. Before the start sequence has loaded the save it writes
+    /// nothing, so the old file is never replaced by defaults. False when nothing was written
+    /// (not started, or the disk refused: reported on the scene, the same failure once only).
     bool SaveNow();
+    /// Saves tried and saves written since the start, and the last failure ("" after a success).
+    int SavesTried() const { return _savesTried; }
+    int SavesWritten() const { return _savesWritten; }
+    const std::string& LastSaveError() const { return _lastSaveError; }
     GameAnalyticsHandler* AnalyticsHandler() const { return _gameAnalyticsHandler.get(); }
 
     void OnEnable() override;
@@ -74,6 +80,10 @@ private:
     /// component is gone), so that a scene put together wrongly fails with a report, not a crash.
     void RequireSettings() const;
     void OnLevelStart(int levelId);
+    void OnLevelCompleted();
+    /// The level that the next button starts after the current one; past the last level, which
+    /// the button draws at random, the first.
+    int NextLevelID() const;
 
     engine::ObjectRef<UIManager> _uIManager;
     engine::ObjectRef<TouchHandler> _touchHandler;
@@ -92,4 +102,9 @@ private:
     engine::IAnalyticsClient* _analyticsClient = nullptr;
     std::unique_ptr<engine::IAnalyticsClient> _embeddedClient;
     engine::EventToken _levelStartToken;
+    engine::EventToken _levelCompletedToken;
+    bool _levelCompleted = false;
+    int _savesTried = 0;
+    int _savesWritten = 0;
+    std::string _lastSaveError;
 };

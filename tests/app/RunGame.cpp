@@ -1,12 +1,17 @@
 #include "app/RunGame.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace apptest {
 
@@ -51,6 +56,91 @@ std::string ReadText(const std::filesystem::path& path) {
 
 void WriteText(const std::filesystem::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
+}
+
+GameProcess::GameProcess(const std::vector<std::string>& args,
+                         const std::vector<std::string>& env) {
+    static std::atomic<int> counter{0};
+    _io = std::filesystem::temp_directory_path() /
+          ("td-proc-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::create_directories(_io);
+    // `env` runs the game with the environment changes, so PATH-free exec is not needed here.
+    std::vector<std::string> argv = {"env"};
+    for (auto& e : env) {
+        if (e[0] == '-') {
+            argv.push_back("-u");
+            argv.push_back(e.substr(1));
+        } else {
+            argv.push_back(e);
+        }
+    }
+    argv.push_back(GameBinary().string());
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> cargv;
+    for (auto& a : argv) cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 1, (_io / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&files, 2, (_io / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, "env", &files, nullptr, cargv.data(), environ) == 0) _pid = pid;
+    posix_spawn_file_actions_destroy(&files);
+}
+
+GameProcess::~GameProcess() {
+    if (_pid > 0 && !_done) {
+        ::kill(_pid, SIGKILL);
+        ::waitpid(_pid, nullptr, 0);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(_io, ec);
+}
+
+void GameProcess::Signal(int signal) const {
+    if (_pid > 0 && !_done) ::kill(_pid, signal);
+}
+
+bool GameProcess::WaitUntil(const std::function<bool()>& ready, double seconds) const {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    auto ended = [this] {
+        siginfo_t info{};
+        return _pid <= 0 ||
+               (::waitid(P_PID, static_cast<id_t>(_pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                info.si_pid != 0);
+    };
+    while (std::chrono::steady_clock::now() < end) {
+        if (ready()) return true;
+        if (ended()) return ready();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return ready();
+}
+
+RunResult GameProcess::Wait(double seconds) {
+    RunResult r;
+    if (_pid <= 0) return r;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    int status = 0;
+    for (;;) {
+        const pid_t got = ::waitpid(_pid, &status, WNOHANG);
+        if (got == _pid) break;
+        if (std::chrono::steady_clock::now() >= end) {
+            ::kill(_pid, SIGKILL);
+            ::waitpid(_pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    _done = true;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.out = ReadText(_io / "out");
+    r.err = ReadText(_io / "err");
+    return r;
 }
 
 RunResult RunGame(const std::vector<std::string>& args, const std::vector<std::string>& env) {

@@ -2,6 +2,7 @@
 // Runs the built trolley-dash binary with arguments and captures its exit code and output.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,30 @@ std::filesystem::path BundledContent();
 
 /// Runs the game with `args`; `env` entries like "NAME=value" or "-NAME" (unset) apply to it only.
 RunResult RunGame(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
+
+/// The game running as a child process, its output going to files; killed if still running when
+/// the object goes.
+class GameProcess {
+public:
+    GameProcess(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
+    ~GameProcess();
+    GameProcess(const GameProcess&) = delete;
+    GameProcess& operator=(const GameProcess&) = delete;
+
+    int Pid() const { return _pid; }
+    /// Sends `signal` to the child.
+    void Signal(int signal) const;
+    /// Waits until `ready()` holds, up to `seconds` of wall time; false if it never did or the
+    /// child ended first.
+    bool WaitUntil(const std::function<bool()>& ready, double seconds = 120) const;
+    /// Waits for the child to end (killing it after `seconds`) and returns what it did.
+    RunResult Wait(double seconds = 120);
+
+private:
+    std::filesystem::path _io;
+    int _pid = -1;
+    bool _done = false;
+};
 
 /// A fresh empty folder, removed again at the end of the scope.
 class TempDir {

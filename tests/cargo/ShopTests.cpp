@@ -134,7 +134,8 @@ TEST_F(Shops, CartDrivenThroughAFullShopAtSpeed) {
     int inBed = 0;
     for (Item* g : c.Items()) {
         const vec3 p = g->GetTransform().LocalPosition();
-        if (!g->IsHeld() && std::abs(p.x) < 1.2f && p.y > 0 && p.y < 1.2f) ++inBed;
+        // Between the walls and below their top at 1.7: goods may lie on one another.
+        if (!g->IsHeld() && std::abs(p.x) < 1.2f && p.y > 0 && p.y < 1.7f) ++inBed;
     }
     EXPECT_EQ(inBed, 28);
 }

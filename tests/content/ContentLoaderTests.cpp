@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -319,4 +325,190 @@ TEST(BundledContent, LoadsAndFollowsTheDesignRules) {
         lastDifficulty = difficulty;
     }
     EXPECT_GE(levelsWithJumps, 3);
+}
+
+namespace {
+
+std::string ReadBundled(const std::string& rel) {
+    std::ifstream in(BundledContent() / rel, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+/// Where each JSON number of `text` starts and how long it is (strings skipped).
+std::vector<std::pair<size_t, size_t>> NumberSpans(const std::string& text) {
+    std::vector<std::pair<size_t, size_t>> spans;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            size_t end = i;
+            while (end < text.size() &&
+                   std::string_view("+-.eE0123456789").find(text[end]) != std::string_view::npos)
+                ++end;
+            spans.emplace_back(i, end - i);
+            i = end - 1;
+        }
+    }
+    return spans;
+}
+
+}  // namespace
+
+// A number no double can hold, in any number of the shipped files, is bad content like any other:
+// a ContentError that names the file and the field it stands in.
+TEST(ContentLoader, NumbersTooLargeForADoubleNameFileAndField) {
+    const std::vector<ItemDef> items = LoadContent(BundledContent()).items;
+    struct File {
+        std::string rel;
+        std::function<void(const std::string&, const std::string&)> parse;
+    };
+    const std::vector<File> files = {
+        {"game.json", [](auto& t, auto& f) { ParseGameSettings(t, f); }},
+        {"items.json", [](auto& t, auto& f) { ParseItems(t, f); }},
+        {"levels/12-grand-bazaar.json", [&](auto& t, auto& f) { ParseLevel(t, f, items); }},
+    };
+    size_t numbers = 0;
+    for (const File& file : files) {
+        const std::string good = ReadBundled(file.rel);
+        ASSERT_NO_THROW(file.parse(good, file.rel));
+        const auto spans = NumberSpans(good);
+        ASSERT_GT(spans.size(), 5u) << file.rel;
+        for (const auto& [at, length] : spans) {
+            for (const char* huge : {"1e400", "-1e400", "123456789e999999999"}) {
+                std::string text = good;
+                text.replace(at, length, huge);
+                SCOPED_TRACE(file.rel + " at byte " + std::to_string(at) + ": " + huge);
+                try {
+                    file.parse(text, file.rel);
+                    ADD_FAILURE() << "accepted";
+                } catch (const ContentError& e) {
+                    EXPECT_EQ(e.File(), file.rel);
+                    EXPECT_FALSE(e.Field().empty()) << e.what();
+                    EXPECT_NE(std::string(e.what()).find(huge), std::string::npos) << e.what();
+                }
+            }
+            ++numbers;
+        }
+    }
+    EXPECT_GT(numbers, 60u);
+}
+
+TEST(ContentLoader, AnOverflowNamesTheEntryAndFieldItStandsIn) {
+    const std::string file = "levels/x.json";
+    std::vector<BrokenCase> cases = {
+        {"object z", Level(Shop + R"(, {"type": "cash", "z": 1e400, "x": 0})"), "objects[1]", "z"},
+        {"platforms", Level("", "[]", "-1e400"), "top level", "platforms"},
+        {"hole length", Level("", R"([{"z": 50, "length": 2e308}])"), "holes[0]", "length"},
+    };
+    for (auto& c : cases)
+        ExpectError(
+            c, [&] { ParseLevel(c.text, file, SomeItems()); }, file);
+    const std::string look =
+        R"({"items": [{"name": "Milk", "price": 15, "look": {"shape": "box", "color": [1, 1, 1e400, 1], "size": [0.2, 0.4, 0.2]}}]})";
+    ExpectError(
+        {"colour", look, "items[0].look", "color[2]"}, [&] { ParseItems(look, "i.json"); },
+        "i.json");
+}
+
+TEST(ContentLoader, DeeplyNestedJsonIsRefused) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    EXPECT_THROW(ParseLevel(deep, "levels/x.json", SomeItems()), ContentError);
+    EXPECT_THROW(ParseItems(R"({"items": )" + deep + "}", "items.json"), ContentError);
+}
+
+// A level at every limit loads; one entry more is refused, naming the list.
+TEST(ContentLoader, ObjectAndHoleCountsHaveAnUpperLimit) {
+    auto build = [](size_t holes, size_t extraObjects) {
+        // Every 10 units: a ramp, a short hole it clears, cash around them.
+        std::string h, o;
+        size_t objects = 0;
+        for (size_t k = 0; k < holes; ++k) {
+            const size_t z = 10 * k;
+            h += (k ? "," : "") + std::string(R"({"z": )") + std::to_string(z + 5) +
+                 R"(, "length": 1})";
+            o += (k ? "," : "") + std::string(R"({"type": "ramp", "z": )") + std::to_string(z + 2) +
+                 R"(, "x": 0})";
+            ++objects;
+        }
+        for (size_t k = 0; objects < MaxObjectsPerLevel + extraObjects; ++k) {
+            const std::string z = std::to_string(10 * (k / 3) % 4000 + std::array{0, 1, 8}[k % 3]);
+            o += (objects ? "," : "") + std::string(R"({"type": "cash", "z": )") + z +
+                 R"(, "x": 0})";
+            ++objects;
+        }
+        return Level(o, "[" + h + "]", "200");
+    };
+    LevelDef full = ParseLevel(build(MaxHolesPerLevel, 0), "levels/full.json", SomeItems());
+    EXPECT_EQ(full.objects.size(), MaxObjectsPerLevel);
+    EXPECT_EQ(full.holes.size(), MaxHolesPerLevel);
+    ExpectError(
+        {"one object more", build(MaxHolesPerLevel - 1, 1), "level", "objects"},
+        [&] { ParseLevel(build(MaxHolesPerLevel - 1, 1), "l.json", SomeItems()); }, "l.json");
+    ExpectError(
+        {"one hole more", build(MaxHolesPerLevel + 1, 0), "level", "holes"},
+        [&] { ParseLevel(build(MaxHolesPerLevel + 1, 0), "l.json", SomeItems()); }, "l.json");
+}
+
+// A file near the size limit made of tiny entries is parsed in one sweep and refused by its count
+// (a parser that rescans the list at every entry would take hours here).
+TEST(ContentLoader, AHugeListIsRefusedByItsCount) {
+    std::string holes = "[{}";
+    for (size_t i = 1; i < 300000; ++i) holes += ",{}";
+    holes += "]";
+    ExpectError(
+        {"300000 holes", "", "level", "holes"},
+        [&] { ParseLevel(Level("", holes), "l.json", SomeItems()); }, "l.json");
+}
+
+// Only regular files of a sane size are content: a pipe would block start-up, a device would be
+// read until memory runs out.
+TEST_F(ContentFolder, WhatIsNotARegularFileIsRefusedWithTheReason) {
+    struct Case {
+        const char* rel;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"levels/01-market-street.json",
+         [](auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0) << std::strerror(errno); },
+         "named pipe"},
+        {"game.json", [](auto& p) { std::filesystem::create_symlink("/dev/zero", p); }, "device"},
+        {"items.json", [](auto& p) { std::filesystem::create_directory(p); }, "folder"},
+        {"levels/07-slalom.json",
+         [](auto& p) {
+             std::ofstream(p, std::ios::binary) << std::string(MaxContentFileSize + 1, ' ');
+         },
+         "bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rel);
+        const auto path = _dir / c.rel;
+        const std::string saved = ReadBundled(c.rel);
+        std::filesystem::remove(path);
+        c.make(path);
+        try {
+            LoadContent(_dir);
+            ADD_FAILURE() << "accepted";
+        } catch (const ContentError& e) {
+            EXPECT_EQ(e.File(), path.string());
+            EXPECT_NE(e.Problem().find(c.reason), std::string::npos) << e.what();
+        }
+        std::filesystem::remove_all(path);
+        Write(c.rel, saved);
+    }
+    EXPECT_NO_THROW(LoadContent(_dir));
+}
+
+TEST_F(ContentFolder, AFileJustUnderTheSizeLimitIsRead) {
+    std::string level = Level("");
+    level += std::string(MaxContentFileSize - level.size(), ' ');
+    Write("levels/99-padded.json", level);
+    EXPECT_EQ(LoadContent(_dir).levels.back().platforms, 8);
 }

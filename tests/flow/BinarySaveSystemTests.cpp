@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +10,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "flow/BinarySaveSystem.h"
@@ -163,20 +166,62 @@ TEST_F(SaveFileTest, SaveCreatesAMissingDataFolder) {
 TEST_F(SaveFileTest, AFailedWriteKeepsThePreviousSave) {
     BinarySaveSystem system(dir);
     system.Save(SaveData(5, 500));
-    // The temporary file's name is taken by a folder, so it cannot be created.
-    fs::create_directory(dir / "Save.dat.tmp");
-    try {
-        system.Save(SaveData(6, 600));
-        FAIL() << "Save reported success";
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find(File().string()), std::string::npos) << e.what();
+    {
+        // Files may grow to 100 bytes only: the write stops part way, as on a full disk.
+        rlimit old{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = old;
+        small.rlim_cur = 100;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        std::string error;
+        try {
+            system.Save(SaveData(6, 600));
+        } catch (const std::runtime_error& e) {
+            error = e.what();
+        }
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+        ASSERT_FALSE(error.empty()) << "Save reported success";
+        EXPECT_NE(error.find(File().string()), std::string::npos) << error;
+        EXPECT_NE(error.find("write failed"), std::string::npos) << error;
     }
     EXPECT_EQ(ReadAll(File()), ExpectedFile(5, 500));
+    // The half-written temporary file is gone.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
     EXPECT_EQ(system.Load(), SaveData(5, 500));
 
     // A data folder that is a file cannot hold a save either.
     WriteAll(dir / "plain", Bytes{1});
     EXPECT_THROW(BinarySaveSystem(dir / "plain").Save(SaveData(1, 1)), std::runtime_error);
+}
+
+// Several writers on one folder (two games, or a save at exit racing a save at a level start)
+// each write a file of their own and rename it into place: none fails, none takes another's
+// file, and what stays is one whole save with no temporary files left behind.
+TEST_F(SaveFileTest, ConcurrentWritersNeverTakeEachOthersTemporaryFile) {
+    constexpr int Writers = 4, Saves = 60;
+    std::vector<std::string> failures(Writers);
+    std::vector<std::thread> threads;
+    for (int w = 0; w < Writers; ++w) {
+        threads.emplace_back([&, w] {
+            BinarySaveSystem system(dir);
+            for (int i = 0; i < Saves && failures[w].empty(); ++i) {
+                try {
+                    system.Save(SaveData(w, i));
+                } catch (const std::exception& e) {
+                    failures[w] = e.what();
+                }
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    for (int w = 0; w < Writers; ++w) EXPECT_EQ(failures[w], "") << "writer " << w;
+    const SaveData last = BinarySaveSystem(dir).Load();
+    EXPECT_GE(last.Level(), 0);
+    EXPECT_LT(last.Level(), Writers);
+    EXPECT_EQ(last.Money(), Saves - 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
 TEST_F(SaveFileTest, EveryTruncationIsReportedAndMovedAside) {

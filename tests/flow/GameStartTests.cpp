@@ -268,12 +268,29 @@ TEST_F(Game, ASaveThatCannotBeWrittenIsReportedAndTheGameGoesOn) {
     initializer->SetDataDirectory(dir / "blocked");
     platform.Step();
     ExpectOneOfEach();
-    EXPECT_EQ(scene.Errors().Count(), 2u);  // one per build; analytics fail silently
+    // The launch builds its level twice and both saves fail the same way: said once.
+    // Analytics fail silently.
+    EXPECT_EQ(scene.Errors().Count(), 1u);
+    EXPECT_EQ(initializer->SavesTried(), 2);
+    EXPECT_EQ(initializer->SavesWritten(), 0);
+    EXPECT_NE(initializer->LastSaveError().find("blocked"), std::string::npos)
+        << initializer->LastSaveError();
     // The start sequence ran to its end: the screens know the level, the first tap is armed.
     EXPECT_EQ(touch.IsFirstClick(), false);
     screens.uiManager->PressedNextButton.Raise();
     EXPECT_EQ(levelsControl->CurrentLevelID(), 1);
-    EXPECT_EQ(scene.Errors().Count(), 3u);
+    EXPECT_EQ(scene.Errors().Count(), 1u);
+    EXPECT_EQ(initializer->SavesTried(), 3);
+
+    // Once the disk takes a save again, the next failure is news and is said again.
+    fs::remove(dir / "blocked");
+    EXPECT_TRUE(initializer->SaveNow());
+    EXPECT_EQ(initializer->LastSaveError(), "");
+    fs::remove_all(dir / "blocked");
+    std::ofstream(dir / "blocked") << "a file again";
+    EXPECT_FALSE(initializer->SaveNow());
+    EXPECT_EQ(scene.Errors().Count(), 2u);
+    EXPECT_EQ(initializer->SavesWritten(), 1);
 }
 
 TEST_F(Game, ADeathReachesTheLoseScreenThroughThePlayerSpawner) {
@@ -309,9 +326,63 @@ TEST_F(Game, ASaveNowThatCannotBeWrittenIsReportedNotThrown) {
     Compose();
     initializer->SetDataDirectory(dir / "blocked");
     platform.Step();
-    const std::size_t errors = scene.Errors().Count();
+    const int tried = initializer->SavesTried();
     EXPECT_FALSE(initializer->SaveNow());
-    EXPECT_EQ(scene.Errors().Count(), errors + 1);
+    EXPECT_EQ(initializer->SavesTried(), tried + 1);
+    EXPECT_EQ(initializer->SavesWritten(), 0);
+    EXPECT_EQ(scene.Errors().Count(), 1u);  // the same failure as at the launch
+}
+
+// The finish credits the level's reward to the balance. From then on a save (the app quits on
+// the win screen, or goes to the background) holds the level the next button leads to, so a
+// relaunch does not offer the finished level again with its reward kept. Next then goes on as
+// always: LevelChanges of the finished level, LevelStart of the new one.
+struct RewardCase {
+    int savedLevel;
+    int expectedNext;
+};
+
+struct RewardSave : Game, ::testing::WithParamInterface<RewardCase> {};
+
+TEST_P(RewardSave, OnceTheRewardIsCreditedTheSaveHoldsTheNextLevel) {
+    const RewardCase c = GetParam();
+    WriteSave(c.savedLevel, 40);
+    Launch();
+    ASSERT_EQ(levelsControl->CurrentLevelID(), c.savedLevel);
+    wallet.AddMoney(25);  // the multiplied money of the level
+    finishSpawner.LevelCompleted.Raise();
+    EXPECT_EQ(ReadSave(), SaveData(c.expectedNext, 65));  // saved at once
+    wallet.AddMoney(3);                                   // a late coin of the fly effect
+    EXPECT_TRUE(initializer->SaveNow());
+    EXPECT_EQ(ReadSave(), SaveData(c.expectedNext, 68));
+    EXPECT_EQ(levelsControl->CurrentLevelID(), c.savedLevel);  // nothing else moved on
+
+    events.clear();
+    screens.uiManager->PressedNextButton.Raise();
+    const int now = levelsControl->CurrentLevelID();
+    EXPECT_EQ(events, (std::vector<std::string>{"changes " + std::to_string(c.savedLevel),
+                                                "start " + std::to_string(now)}));
+    if (c.expectedNext != 0) {
+        EXPECT_EQ(now, c.expectedNext);
+    }
+    EXPECT_EQ(ReadSave(), SaveData(now, 68));
+    // Quitting in the new level keeps the new level.
+    EXPECT_TRUE(initializer->SaveNow());
+    EXPECT_EQ(ReadSave(), SaveData(now, 68));
+}
+
+// Three levels: after the last, the next button draws one; the save holds the first.
+INSTANTIATE_TEST_SUITE_P(Levels, RewardSave,
+                         ::testing::Values(RewardCase{0, 1}, RewardCase{1, 2}, RewardCase{2, 0}));
+
+TEST_F(Game, ALostLevelStillSavesItsOwnIndex) {
+    WriteSave(1, 10);
+    Launch();
+    playerSpawner.CurrentPlayer()->Died.Raise();
+    EXPECT_TRUE(initializer->SaveNow());
+    EXPECT_EQ(ReadSave(), SaveData(1, 10));
+    screens.uiManager->PressedRestartButton.Raise();
+    EXPECT_EQ(ReadSave(), SaveData(1, 10));
 }
 
 TEST_F(Game, WhileDisabledTheInitializerBuildsNothingAndAfterwardsItBuildsAgain) {

@@ -1,8 +1,14 @@
 #include "engine/analytics/FileAnalyticsClient.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
+#include <iostream>
 #include <system_error>
 
 #include "engine/core/Format.h"
@@ -10,7 +16,15 @@
 namespace engine {
 
 FileAnalyticsClient::FileAnalyticsClient(const std::filesystem::path& dataDirectory)
-    : _filePath(dataDirectory / FileName) {}
+    : FileAnalyticsClient(dataDirectory, std::cerr) {}
+
+FileAnalyticsClient::FileAnalyticsClient(const std::filesystem::path& dataDirectory,
+                                         std::ostream& report)
+    : _filePath(dataDirectory / FileName), _report(report) {}
+
+FileAnalyticsClient::~FileAnalyticsClient() {
+    if (_fd >= 0) ::close(_fd);
+}
 
 std::string FileAnalyticsClient::JsonString(const std::string& text) {
     std::string out = "\"";
@@ -71,23 +85,67 @@ void FileAnalyticsClient::GameFinished(bool completed, float score, const std::s
     Append(line + "}");
 }
 
-void FileAnalyticsClient::Append(const std::string& line) noexcept {
+std::string FileAnalyticsClient::Open() {
+    std::error_code ec;
+    if (_filePath.has_parent_path()) {
+        std::filesystem::create_directories(_filePath.parent_path(), ec);
+        if (ec) return "its folder cannot be created (" + ec.message() + ")";
+    }
+    // Never blocks: a named pipe with no reader fails at once, one with a reader is refused below.
+    const int fd = ::open(_filePath.c_str(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0) {
+        if (errno == EISDIR) return "it is a folder, not a regular file";
+        return std::string("it cannot be opened (") + std::strerror(errno) + ")";
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return "it is not a regular file";
+    }
+    _fd = fd;
+    return {};
+}
+
+void FileAnalyticsClient::Failed(const std::string& why) noexcept {
+    ++_failed;
+    if (_reported) return;
+    _reported = true;
     try {
-        std::error_code ec;
-        if (_filePath.has_parent_path())
-            std::filesystem::create_directories(_filePath.parent_path(), ec);
-        std::ofstream out(_filePath, std::ios::app | std::ios::binary);
-        if (out) {
-            out << line << '\n';
-            out.flush();
-        }
-        if (out) {
-            ++_written;
-            return;
-        }
+        _report << "Analytics file " << _filePath.string() << " cannot be written: " << why
+                << "; analytics are dropped until it can.\n";
+        _report.flush();
     } catch (...) {
     }
-    ++_failed;
+}
+
+void FileAnalyticsClient::Append(const std::string& line) noexcept {
+    try {
+        if (_fd < 0) {
+            const std::string why = Open();
+            if (!why.empty()) return Failed(why);
+        }
+        // One write per line; a short write is finished, and a line that cannot be finished is
+        // cut off again, so the file never holds half a line.
+        const std::string text = line + '\n';
+        const off_t start = ::lseek(_fd, 0, SEEK_END);
+        std::size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t n = ::write(_fd, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                const std::string why = n < 0 ? std::strerror(errno) : "nothing was written";
+                if (done > 0 && start >= 0 && ::ftruncate(_fd, start) != 0) {
+                    // Nothing more can be done about it; the failure is counted below.
+                }
+                return Failed("a write failed (" + why + ")");
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        ++_written;
+    } catch (...) {
+        Failed("out of memory");
+    }
 }
 
 }  // namespace engine

@@ -51,6 +51,12 @@ GameObject& Scene::CreateObject(std::string name, Transform* parent) {
     return o;
 }
 
+void Scene::RemoveSystem(SceneSystem& system) {
+    _systems.erase(std::remove_if(_systems.begin(), _systems.end(),
+                                  [&](const auto& s) { return s.get() == &system; }),
+                   _systems.end());
+}
+
 void Scene::Destroy(GameObject& object, float delay) {
     if (!object.IsAlive() || object._dying) return;
     if (delay > 0) {

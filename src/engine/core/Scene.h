@@ -56,6 +56,9 @@ public:
         _systems.push_back(std::move(s));
         return ref;
     }
+    /// Destroys `system` now (a backend that leaves takes its renderer along). Not from inside
+    /// the system's own callbacks.
+    void RemoveSystem(SceneSystem& system);
     template <class T>
     T* GetSystem() const {
         for (auto& s : _systems)

@@ -1,5 +1,6 @@
 #include "engine/core/Time.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace engine {
@@ -19,7 +20,7 @@ void Time::SetTimeScale(float scale) {
 
 void Time::BeginFrame(float realDelta) {
     _unscaledDelta = realDelta;
-    _delta = realDelta * g_timeScale;
+    _delta = std::min(realDelta, MaxFrameDelta) * g_timeScale;
     _time += _delta;
     _realtime += realDelta;
     ++_frame;

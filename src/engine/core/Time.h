@@ -8,13 +8,19 @@ namespace engine {
 class Time {
 public:
     static constexpr float FixedStep = 0.02f;
+    /// The longest frame of scaled time: a stall (a dragged window, a breakpoint, a slow
+    /// machine) does not throw the game forward. Real time is never cut, so waits in real time
+    /// keep to the clock.
+    static constexpr float MaxFrameDelta = 0.1f;
 
     /// The global time scale (1 = normal, 0 = paused). A new scene sets it back to 1.
     static float TimeScale();
     static void SetTimeScale(float scale);
 
-    /// Scaled seconds of the current frame (the fixed step while fixed steps run).
+    /// Scaled seconds of the current frame (the fixed step while fixed steps run), from a real
+    /// delta of at most MaxFrameDelta.
     float DeltaTime() const { return _inFixed ? FixedStep : _delta; }
+    /// Real seconds of the current frame, as the clock measured them.
     float UnscaledDeltaTime() const { return _unscaledDelta; }
     float FixedDeltaTime() const { return FixedStep; }
     /// Scaled seconds since the scene began, at the start of this frame.

@@ -50,6 +50,8 @@ constexpr int KindBody = 2;
 constexpr float TeleportDistance = 5.0f;
 // Share of each step's measured velocity that goes into a kinematic body's smoothed velocity.
 constexpr float KinematicSmoothing = 0.15f;
+// A rider may sleep through turns of its carrier smaller than this (radians per step).
+constexpr float MaxSleepingTurn = 1e-3f;
 // Moves longer than this are not swept for the triggers they crossed.
 constexpr float MaxSweepDistance = 50.0f;
 constexpr int MaxSweepSamples = 256;
@@ -163,8 +165,15 @@ struct Rigidbody::Impl {
     btTransform endPose = btTransform::getIdentity();    // dynamic: pose the last step left
     btVector3 kinematicLinear{0, 0, 0};                  // kinematic: smoothed velocities
     btVector3 kinematicAngular{0, 0, 0};
-    bool smoothed = false;           // kinematic: the smoothed velocities have a first sample
-    Impl* carrier = nullptr;         // dynamic: nearest ancestor body, when it is kinematic
+    btVector3 stepLinear{0, 0, 0};  // kinematic: velocities of this step's actual move
+    btVector3 stepAngular{0, 0, 0};
+    bool smoothed = false;    // kinematic: the smoothed velocities have a first sample
+    Impl* carrier = nullptr;  // dynamic: nearest ancestor body, when it is kinematic
+    // Rider: the carrier's velocity at the rider that its Bullet velocity holds on top of its
+    // own motion relative to the carrier (world axes).
+    btVector3 carriedLinear{0, 0, 0};
+    btVector3 carriedAngular{0, 0, 0};
+    bool rebase = false;             // rider: new to its carrier, carriedLinear not yet split off
     btVector3 savedLinear{0, 0, 0};  // world velocities while Bullet judges relative ones
     btVector3 savedAngular{0, 0, 0};
     bool saved = false;
@@ -175,6 +184,22 @@ struct Rigidbody::Impl {
 };
 
 namespace {
+
+/// The smoothed velocity of a kinematic body's material at a world point (what a thing resting
+/// on it moves at, as far as anyone watching it over a few frames can tell).
+btVector3 CarrierVelocityAt(const Rigidbody::Impl& c, const btVector3& point) {
+    return c.kinematicLinear + c.kinematicAngular.cross(point - c.target.getOrigin());
+}
+
+/// The velocity of a kinematic body's material at a world point in this step's actual move.
+btVector3 CarrierStepVelocityAt(const Rigidbody::Impl& c, const btVector3& point) {
+    return c.stepLinear + c.stepAngular.cross(point - c.target.getOrigin());
+}
+
+/// What is left of a dynamic body's own velocity after its drag over one step.
+btScalar DragFactor(const Rigidbody::Impl& b, float dt) {
+    return std::max(0.0f, 1.0f - b.owner->Drag() * dt);
+}
 
 void ApplyMotion(Rigidbody& owner, Rigidbody::Impl& b, const vec3& gravity) {
     btRigidBody& r = *b.body;
@@ -368,6 +393,7 @@ struct PhysicsWorld::Impl {
         ApplyMotion(*b.owner, b, gravity);
         bodies.push_back(&b);
         bindingDirty = true;
+        carriersDirty = true;  // it may be born riding
     }
 
     void RemoveBody(Rigidbody::Impl& b) {
@@ -611,10 +637,18 @@ struct PhysicsWorld::Impl {
             b.writtenVersion = t.Version();
             // At rest relative to whatever carries it: goods let loose in a moving cart keep
             // the cart's velocity.
+            b.carriedLinear = b.carriedAngular = btVector3(0, 0, 0);
             for (const Transform* p = t.Parent(); p; p = p->Parent()) {
                 if (auto* rb = p->GetGameObject().GetComponent<Rigidbody>();
                     rb && rb->GetImpl()->registered) {
                     velocity = ToBt(rb->Velocity());
+                    if (rb->IsKinematic()) {
+                        Rigidbody::Impl& c = *rb->GetImpl();
+                        b.carriedLinear = velocity = CarrierVelocityAt(c, pose.getOrigin());
+                        b.carriedAngular = c.kinematicAngular;
+                        b.carrier = &c;
+                        b.rebase = false;
+                    }
                     break;
                 }
             }
@@ -624,7 +658,7 @@ struct PhysicsWorld::Impl {
         b.smoothed = false;
         carriersDirty = true;
         b.body->setLinearVelocity(velocity);
-        b.body->setAngularVelocity(btVector3(0, 0, 0));
+        b.body->setAngularVelocity(b.owner->IsKinematic() ? btVector3(0, 0, 0) : b.carriedAngular);
         b.body->clearForces();
         if (was) {
             world.addRigidBody(b.body.get());
@@ -744,13 +778,20 @@ struct PhysicsWorld::Impl {
                 sig = (sig ^ reinterpret_cast<std::uintptr_t>(t)) * 1099511628211ull;
             if (!carriersDirty && sig == b->carrierSignature) continue;
             b->carrierSignature = sig;
-            b->carrier = nullptr;
+            Rigidbody::Impl* carrier = nullptr;
             for (const Transform* p = b->owner->GetTransform().Parent(); p; p = p->Parent()) {
                 auto* rb = p->GetGameObject().GetComponent<Rigidbody>();
                 if (!rb || !rb->GetImpl()->registered) continue;
-                if (rb->IsKinematic()) b->carrier = rb->GetImpl();
+                if (rb->IsKinematic()) carrier = rb->GetImpl();
                 break;
             }
+            if (carrier != b->carrier) {
+                // Whatever it moves at now, part of it is the new carrier's motion: the step
+                // splits it once it knows the carrier's velocity.
+                b->carriedLinear = b->carriedAngular = btVector3(0, 0, 0);
+                b->rebase = carrier != nullptr;
+            }
+            b->carrier = carrier;
         }
         riders.clear();
         for (Rigidbody::Impl* b : bodies)
@@ -764,17 +805,16 @@ struct PhysicsWorld::Impl {
     void RelativeSleep(bool before) {
         for (Rigidbody::Impl* b : riders) {
             btRigidBody& r = *b->body;
-            const Rigidbody::Impl& c = *b->carrier;
             if (before) {
                 b->saved = r.getActivationState() != ISLAND_SLEEPING;
                 if (!b->saved) continue;
                 b->savedLinear = r.getLinearVelocity();
                 b->savedAngular = r.getAngularVelocity();
-                r.setLinearVelocity(b->savedLinear - c.kinematicLinear);
-                r.setAngularVelocity(b->savedAngular - c.kinematicAngular);
+                r.setLinearVelocity(b->savedLinear - b->carriedLinear);
+                r.setAngularVelocity(b->savedAngular - b->carriedAngular);
             } else if (r.getActivationState() == ISLAND_SLEEPING) {
-                r.setLinearVelocity(c.kinematicLinear);
-                r.setAngularVelocity(c.kinematicAngular);
+                r.setLinearVelocity(btVector3(0, 0, 0));
+                r.setAngularVelocity(btVector3(0, 0, 0));
             } else if (b->saved) {
                 r.setLinearVelocity(b->savedLinear);
                 r.setAngularVelocity(b->savedAngular);
@@ -823,6 +863,68 @@ struct PhysicsWorld::Impl {
         for (Rigidbody::Impl* b : bodies) b->moved = false;
     }
 
+    // Riders move with their carrier's actual motion of the step once (the hierarchy carried
+    // them before the step) and, through Bullet, with their own motion relative to it. Bullet
+    // sees world velocities: the rider's own plus the carrier's at the rider, which is taken
+    // back out of the pose after the step. The carrier's accelerations do not reach its riders:
+    // the bed is their frame.
+    void PrepareRiders(float dt) {
+        for (Rigidbody::Impl* b : riders) {
+            btRigidBody& r = *b->body;
+            b->saved = false;  // until Bullet's step says it moved the rider
+            const Rigidbody::Impl& c = *b->carrier;
+            const btMatrix3x3 turn = c.target.getBasis() * c.lastPose.getBasis().transpose();
+            if (b->rebase) {
+                // Joining a carrier keeps the world velocity: the carrier's part is its motion
+                // in the step where the rider joins.
+                b->carriedLinear = CarrierStepVelocityAt(c, r.getWorldTransform().getOrigin());
+                b->carriedAngular = c.stepAngular;
+                b->rebase = false;
+            }
+            btVector3 own(0, 0, 0), ownSpin(0, 0, 0);
+            if (r.isActive()) {
+                own = turn * (r.getLinearVelocity() - b->carriedLinear);
+                ownSpin = turn * (r.getAngularVelocity() - b->carriedAngular);
+                own *= DragFactor(*b, dt);
+            }
+            b->carriedLinear = CarrierStepVelocityAt(c, r.getWorldTransform().getOrigin());
+            b->carriedAngular = c.stepAngular;
+            r.setLinearVelocity(own + b->carriedLinear);
+            r.setAngularVelocity(ownSpin + b->carriedAngular);
+            // A bed that tilts or turns under resting goods changes which way is down for them.
+            btQuaternion q;
+            turn.getRotation(q);
+            if (std::fabs(q.getAngle()) > MaxSleepingTurn) r.activate(true);
+        }
+    }
+
+    // After the step: the carrier's motion comes out of the rider's pose (the hierarchy gave it
+    // already), and its velocity is told as its own plus the carrier's smoothed velocity at it
+    // (a frame-driven carrier's per-step rate jumps between frames with one step and with two).
+    void SettleRider(Rigidbody::Impl& b, float dt, bool integrated) {
+        btRigidBody& r = *b.body;
+        btVector3 own(0, 0, 0), ownSpin(0, 0, 0);
+        if (integrated) {
+            btTransform w = r.getWorldTransform();
+            w.setOrigin(w.getOrigin() - b.carriedLinear * dt);
+            const btScalar spin = b.carriedAngular.length() * dt;
+            if (spin > 0) {
+                const btQuaternion undo(b.carriedAngular / b.carriedAngular.length(), -spin);
+                w.setRotation(undo * w.getRotation());
+            }
+            r.setWorldTransform(w);
+            if (r.isActive()) {
+                own = r.getLinearVelocity() - b.carriedLinear;
+                ownSpin = r.getAngularVelocity() - b.carriedAngular;
+            }
+        }
+        const Rigidbody::Impl& c = *b.carrier;
+        b.carriedLinear = CarrierVelocityAt(c, r.getWorldTransform().getOrigin());
+        b.carriedAngular = c.kinematicAngular;
+        r.setLinearVelocity(own + b.carriedLinear);
+        r.setAngularVelocity(ownSpin + b.carriedAngular);
+    }
+
     void UpdateDims() {
         worldMinDim = std::numeric_limits<float>::max();
         for (Collider::Impl* c : colliders)
@@ -847,10 +949,15 @@ struct PhysicsWorld::Impl {
             btRigidBody& r = *b->body;
             b->sweepFrom = b->lastPose;
             const float dist = (b->target.getOrigin() - b->lastPose.getOrigin()).length();
+            b->stepLinear = b->stepAngular = btVector3(0, 0, 0);
             if (dist <= TeleportDistance && dt > 0) {
                 btVector3 lin, ang;
                 btTransformUtil::calculateVelocity(b->lastPose, b->target, dt, lin, ang);
-                if (!b->smoothed) {
+                b->stepLinear = lin;
+                b->stepAngular = ang;
+                // Smoothing starts with the first move: a body that has stood still so far
+                // has no rate to smooth yet.
+                if (!b->smoothed && dist > 0) {
                     b->kinematicLinear = lin;
                     b->kinematicAngular = ang;
                     b->smoothed = true;
@@ -861,14 +968,23 @@ struct PhysicsWorld::Impl {
             }
             r.setWorldTransform(b->target);
             r.setInterpolationWorldTransform(b->target);
-            r.setLinearVelocity(b->kinematicLinear);
-            r.setAngularVelocity(b->kinematicAngular);
+            // Bullet sees the motion the body really makes in this step: its riders' contacts
+            // with it are judged against exactly what is taken out of them after the step.
+            r.setLinearVelocity(b->stepLinear);
+            r.setAngularVelocity(b->stepAngular);
             if (!SamePose(b->target, b->lastPose)) {
                 b->moved = true;
                 anyMoved = true;
             }
             if (b->inWorld) world.updateSingleAabb(&r);
         }
+        for (Rigidbody::Impl* b : bodies) {
+            btRigidBody& r = *b->body;
+            if (b->carrier || b->owner->IsKinematic() || !r.isActive() || b->owner->Drag() <= 0)
+                continue;
+            r.setLinearVelocity(r.getLinearVelocity() * DragFactor(*b, dt));
+        }
+        PrepareRiders(dt);
         WakeTouched();
         world.stepSimulation(dt, 0);
         for (Rigidbody::Impl* b : bodies) {
@@ -877,15 +993,13 @@ struct PhysicsWorld::Impl {
                 b->lastPose = b->target;
                 continue;
             }
-            if (!r.isActive()) {
+            // Bullet moved what was awake during the step, including what fell asleep at its end.
+            const bool riding = b->carrier && dt > 0;
+            const bool integrated = riding ? b->saved : r.isActive();
+            if (riding) SettleRider(*b, dt, integrated);
+            if (!integrated) {
                 b->endPose = r.getWorldTransform();  // carried while asleep
                 continue;
-            }
-            if (b->carrier) {
-                // The carrier's own motion was already given by carrying the rider.
-                btTransform w = r.getWorldTransform();
-                w.setOrigin(w.getOrigin() - b->carrier->kinematicLinear * dt);
-                r.setWorldTransform(w);
             }
             Transform& t = b->owner->GetTransform();
             const btTransform& w = r.getWorldTransform();
@@ -1275,6 +1389,12 @@ void Rigidbody::SetKinematic(bool kinematic) {
 void Rigidbody::SetUseGravity(bool useGravity) {
     _useGravity = useGravity;
     ApplyMotion(*this, *_impl, GravityFor(*_impl));
+}
+
+void Rigidbody::SetDrag(float drag) {
+    if (!(drag >= 0) || !std::isfinite(drag))
+        throw std::out_of_range("rigid body drag must be a finite number >= 0");
+    _drag = drag;
 }
 
 void Rigidbody::SetMass(float mass) {

@@ -22,6 +22,10 @@ public:
     void SetUseGravity(bool useGravity);
     float Mass() const { return _mass; }
     void SetMass(float mass);  // > 0, else std::out_of_range
+    /// Air drag per second: a dynamic body's own velocity shrinks by drag x velocity x dt each
+    /// step (a rider's velocity relative to its carrier). >= 0, else std::out_of_range.
+    float Drag() const { return _drag; }
+    void SetDrag(float drag);
 
     vec3 Velocity() const;
     void SetVelocity(const vec3& v);
@@ -49,6 +53,7 @@ private:
     bool _kinematic = false;
     bool _useGravity = true;
     float _mass = 1.0f;
+    float _drag = 0.0f;
     std::unique_ptr<Impl> _impl;
 };
 

@@ -74,7 +74,9 @@ TEST_P(TunnelTest, ThinFastMoversNeverSkipAOneDeepZone) {
     platform.SetFrameTime(c.frameTime);
     GameObject& cart = Mover({0, 1, 0}, c.moverSize, {0, 0, 12});
     auto& cartLog = cart.AddComponent<TriggerLog>();
-    platform.RunSeconds(2.5f);
+    // To where 2.5 s of game time take it; a frame of game time is at most Time::MaxFrameDelta,
+    // so at a low frame rate that is more than 2.5 s of frames.
+    platform.RunUntil([&] { return cart.GetTransform().Position().z >= 30.0f - 1e-3f; }, 400);
     ASSERT_GT(cart.GetTransform().Position().z, 20.0f);
     EXPECT_EQ(zoneLog->enters, 1) << c.name;
     EXPECT_EQ(zoneLog->exits, 1) << c.name;

@@ -22,6 +22,11 @@ void HeadlessPlatform::Step(int frames) {
     }
 }
 
+bool HeadlessPlatform::RunFrame() {
+    Step();
+    return AfterFrame();
+}
+
 void HeadlessPlatform::RunSeconds(float seconds) {
     const int frames = std::max(1, static_cast<int>(std::lround(seconds / _frameTime)));
     Step(frames);
@@ -42,15 +47,6 @@ void HeadlessPlatform::PointerMove(glm::vec2 position) {
 void HeadlessPlatform::PointerUp() {
     _down = false;
     _scene.PushPointer({PointerEvent::Type::Up, _pointer, {0, 0}, 0});
-}
-
-void HeadlessPlatform::Tap(glm::vec2 position) {
-    PointerDown(position);
-    PointerUp();
-}
-
-void HeadlessPlatform::Drag(glm::vec2 delta) {
-    PointerMove(_pointer + delta);
 }
 
 }  // namespace engine

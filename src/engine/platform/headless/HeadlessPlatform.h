@@ -5,14 +5,17 @@
 #include <cstdint>
 
 #include "engine/core/Scene.h"
+#include "engine/platform/IPlatform.h"
 
 namespace engine {
 
-class HeadlessPlatform {
+class HeadlessPlatform : public IPlatform {
 public:
     explicit HeadlessPlatform(Scene& scene, float frameTime = 1.0f / 60.0f);
 
     float FrameTime() const { return _frameTime; }
+    /// Real seconds each frame takes on the virtual clock, in (0, 1]: above the scene's longest
+    /// scaled frame a frame stands for a slow one.
     void SetFrameTime(float seconds);
 
     /// Runs one frame, or `frames` frames.
@@ -28,17 +31,15 @@ public:
         }
         return done();
     }
-    std::uint64_t Frames() const { return _frames; }
+
+    bool RunFrame() override;
+    std::uint64_t Frames() const override { return _frames; }
 
     // Injected pointer input, delivered at the next frame's input step. Pixels, y down.
-    void PointerDown(glm::vec2 position);
-    void PointerMove(glm::vec2 position);
-    void PointerUp();
-    /// Down, then up at the same place.
-    void Tap(glm::vec2 position);
-    /// Moves the held pointer by `delta` pixels.
-    void Drag(glm::vec2 delta);
-    glm::vec2 PointerPosition() const { return _pointer; }
+    void PointerDown(glm::vec2 position) override;
+    void PointerMove(glm::vec2 position) override;
+    void PointerUp() override;
+    glm::vec2 PointerPosition() const override { return _pointer; }
 
 private:
     Scene& _scene;

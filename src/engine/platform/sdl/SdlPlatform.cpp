@@ -15,8 +15,6 @@ namespace engine {
 
 namespace {
 
-constexpr float MaxFrameDelta = 0.1f;  // a stall (a drag of the window, a breakpoint) is cut
-
 bool IsPhone() {
 #if defined(__ANDROID__) || defined(__IPHONEOS__)
     return true;
@@ -36,16 +34,24 @@ std::string NoDisplay(const char* what) {
 SdlPlatform::SdlPlatform() = default;
 
 SdlPlatform::~SdlPlatform() {
-    if (_scene && _renderer) {
-        if (auto* audio = _scene->GetSystem<AudioSystem>();
-            audio && audio->Output() == _audio.get())
-            audio->SetOutput(nullptr);
-    }
+    Detach();
     _audio.reset();
-    // The renderer belongs to the scene; its GL objects die with the context.
     if (_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
     if (_window) SDL_DestroyWindow(_window);
     if (_videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlPlatform::Detach() {
+    if (!_scene) return;
+    if (auto* audio = _scene->GetSystem<AudioSystem>(); audio && audio->Output() == _audio.get())
+        audio->SetOutput(nullptr);
+    if (_renderer) {
+        // Its GL objects are freed now, while their context still exists and is current.
+        if (_window && _context) SDL_GL_MakeCurrent(_window, static_cast<SDL_GLContext>(_context));
+        _scene->RemoveSystem(*_renderer);
+        _renderer = nullptr;
+    }
+    _scene = nullptr;
 }
 
 bool SdlPlatform::Open(const SdlOptions& options) {
@@ -194,15 +200,46 @@ void SdlPlatform::LeaveBackground(const SdlCallbacks& callbacks) {
     if (callbacks.onForeground) callbacks.onForeground();
 }
 
+void SdlPlatform::Push(Scene& scene, PointerEvent::Type type, vec2 position) {
+    PointerEvent p;
+    p.type = type;
+    p.position = position;
+    p.delta = type == PointerEvent::Type::Move ? position - _pointerLast : vec2(0);
+    _pointerLast = position;
+    scene.PushPointer(p);
+}
+
+void SdlPlatform::PointerDown(vec2 position) {
+    if (!_scene || _pointerDown || _background) return;
+    _pointerDown = true;
+    Push(*_scene, PointerEvent::Type::Down, position);
+}
+
+void SdlPlatform::PointerMove(vec2 position) {
+    if (!_scene || !_pointerDown || _fingerActive) return;
+    Push(*_scene, PointerEvent::Type::Move, position);
+}
+
+void SdlPlatform::PointerUp() {
+    if (!_scene || !_pointerDown || _fingerActive) return;
+    _pointerDown = false;
+    Push(*_scene, PointerEvent::Type::Up, _pointerLast);
+}
+
+std::uint64_t SdlPlatform::DrawCalls() const {
+    return _renderer ? static_cast<std::uint64_t>(_renderer->LastFrame().drawCalls) : 0;
+}
+
+bool SdlPlatform::RunFrame() {
+    if (!_scene) return false;
+    SdlCallbacks callbacks;
+    callbacks.onBackground = [this] { Background(); };
+    callbacks.onFrame = [this](std::uint64_t) { return AfterFrame(); };
+    return Step(*_scene, callbacks);
+}
+
 void SdlPlatform::HandleEvent(Scene& scene, const SDL_Event& e, const SdlCallbacks& callbacks) {
-    auto push = [&](PointerEvent::Type type, vec2 pos) {
-        PointerEvent p;
-        p.type = type;
-        p.position = pos;
-        p.delta = type == PointerEvent::Type::Move ? pos - _pointerLast : vec2(0);
-        _pointerLast = pos;
-        scene.PushPointer(p);
-    };
+    auto push = [&](PointerEvent::Type type, vec2 pos) { Push(scene, type, pos); };
     switch (e.type) {
         case SDL_QUIT:
         case SDL_APP_TERMINATING:
@@ -291,7 +328,9 @@ bool SdlPlatform::Step(Scene& scene, const SdlCallbacks& callbacks) {
     float dt =
         static_cast<float>(now - _lastCounter) / static_cast<float>(SDL_GetPerformanceFrequency());
     _lastCounter = now;
-    dt = _options.fixedDelta > 0 ? _options.fixedDelta : std::clamp(dt, 0.0f, MaxFrameDelta);
+    // The real time as it passed: the scene caps only its scaled time, so waits in real time
+    // keep to the clock when frames are slow.
+    dt = _options.fixedDelta > 0 ? _options.fixedDelta : std::max(dt, 0.0f);
     scene.SetScreenSize(DrawableSize());
     scene.Frame(dt);
     ++_frames;

@@ -14,6 +14,8 @@
 #include <string>
 
 #include "engine/core/Math.h"
+#include "engine/core/Pointer.h"
+#include "engine/platform/IPlatform.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -52,10 +54,12 @@ struct SdlCallbacks {
     std::function<bool(std::uint64_t frame)> onFrame;
 };
 
-class SdlPlatform {
+class SdlPlatform : public IPlatform {
 public:
     SdlPlatform();
-    ~SdlPlatform();
+    /// Tears down in the order GL needs: the renderer's GL objects while their context is
+    /// current, then the context, then the window. The attached scene must still be alive.
+    ~SdlPlatform() override;
     SdlPlatform(const SdlPlatform&) = delete;
     SdlPlatform& operator=(const SdlPlatform&) = delete;
 
@@ -68,6 +72,9 @@ public:
     /// Puts the renderer and the sound output on `scene` and gives it the screen size. Throws
     /// std::runtime_error when the renderer cannot start on this context.
     void Attach(Scene& scene);
+    /// Takes the renderer and the sound output off the attached scene again, freeing the GL
+    /// objects with their context current. The destructor does it when it was not called.
+    void Detach();
     /// Runs frames until the window closes, RequestQuit is called or onFrame says stop.
     /// Returns the number of frames run.
     std::uint64_t Run(Scene& scene, const SdlCallbacks& callbacks = {});
@@ -75,8 +82,18 @@ public:
     bool Step(Scene& scene, const SdlCallbacks& callbacks = {});
     void RequestQuit() { _quit = true; }
 
+    /// One frame of the attached scene with the hooks set by SetHooks.
+    bool RunFrame() override;
+    // Injected pointer input takes the mouse's path: a press while the pointer is down, or a
+    // move or release while it is up, is dropped as the mouse's would be.
+    void PointerDown(vec2 position) override;
+    void PointerMove(vec2 position) override;
+    void PointerUp() override;
+    vec2 PointerPosition() const override { return _pointerLast; }
+
     /// Writes the frame just drawn (call from onFrame) to a PNG file.
-    bool Screenshot(const std::string& path) const;
+    bool Screenshot(const std::string& path) const override;
+    std::uint64_t DrawCalls() const override;
 
     Renderer* GetRenderer() const { return _renderer; }
     SdlAudio* Audio() const { return _audio.get(); }
@@ -85,7 +102,7 @@ public:
     /// "OpenGL ES 3.2 Mesa ..." once open.
     const std::string& GlVersion() const { return _glVersion; }
     bool InBackground() const { return _background; }
-    std::uint64_t Frames() const { return _frames; }
+    std::uint64_t Frames() const override { return _frames; }
 
     /// The per-user data dir SDL picks for this app (created if needed); "" when it cannot.
     static std::string PrefPath(const std::string& organisation, const std::string& app);
@@ -95,6 +112,7 @@ private:
     void EnterBackground(const SdlCallbacks& callbacks);
     void LeaveBackground(const SdlCallbacks& callbacks);
     vec2 ToDrawable(float x, float y) const;
+    void Push(Scene& scene, PointerEvent::Type type, vec2 position);
 
     SDL_Window* _window = nullptr;
     void (*_glFinish)() = nullptr;  // set on drivers that never present

@@ -1,0 +1,151 @@
+#include "GameRunner.h"
+
+#include <cstdio>
+
+#include "LevelLine.h"
+#include "content/GameSession.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneSystem.h"
+#include "engine/platform/IPlatform.h"
+
+namespace app {
+
+namespace {
+
+double Ms(GameRunner::Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+/// Notes the moment the simulation of a frame is done: its Render hook runs ahead of the
+/// renderer's, being added before it.
+class SimulationClock : public engine::SceneSystem {
+public:
+    explicit SimulationClock(engine::Scene&) {}
+    void Render() override { simulated = GameRunner::Clock::now(); }
+    GameRunner::Clock::time_point simulated{};
+};
+
+void Apply(const content::PointerAction& a, engine::IPlatform& platform) {
+    using Kind = content::PointerAction::Kind;
+    switch (a.kind) {
+        case Kind::Down:
+            platform.PointerDown(a.position);
+            break;
+        case Kind::Drag:
+            platform.Drag(a.delta);
+            break;
+        case Kind::Up:
+            platform.PointerUp();
+            break;
+        case Kind::Tap:
+            platform.Tap(a.position);
+            break;
+        case Kind::None:
+            break;
+    }
+}
+
+}  // namespace
+
+void GameRunner::Prepare(engine::Scene& scene) {
+    scene.GetOrAddSystem<SimulationClock>();
+}
+
+GameRunner::GameRunner(const Options& options, float horizontalSpeed, engine::Scene& scene,
+                       engine::IPlatform& platform, content::GameSession& session, float frameTime,
+                       Clock::time_point launched)
+    : _options(options),
+      _scene(scene),
+      _platform(platform),
+      _session(session),
+      _pilot(horizontalSpeed, frameTime),
+      _launched(launched),
+      // A level that has not ended after 15 minutes of play means the game is stuck.
+      _stuckFrames(static_cast<std::uint64_t>(900.0f / frameTime)) {
+    engine::PlatformHooks hooks;
+    // The app leaving may be the last the game hears of it: keep what was earned so far.
+    hooks.onBackground = [this] { _session.SaveNow(); };
+    hooks.afterFrame = [this] { return AfterFrame(); };
+    _platform.SetHooks(std::move(hooks));
+}
+
+bool GameRunner::Frame() {
+    if (_over) return false;
+    const Clock::time_point t0 = _options.stats ? Clock::now() : Clock::time_point{};
+    auto* clock = _options.stats ? _scene.GetSystem<SimulationClock>() : nullptr;
+    if (clock) clock->simulated = t0;
+    if (_options.autoplay) Apply(_pilot.Frame(_session.View()), _platform);
+    const std::uint64_t before = _platform.Frames();
+    const bool go = _platform.RunFrame();
+    if (clock && _platform.Frames() != before) {
+        _stats.AddFrame(Ms(Clock::now() - t0), Ms(clock->simulated - t0), _platform.DrawCalls());
+    }
+    _over = !go;
+    return go;
+}
+
+bool GameRunner::AfterFrame() {
+    if (_firstFrame) {
+        _firstFrame = false;
+        _stats.SetFirstFrame(Ms(Clock::now() - _launched));
+    }
+    _session.AfterFrame();
+    ++_sinceLevelEnd;
+    for (const content::LevelEnd& end : _session.TakeLevelEnds()) {
+        ++_levelEnds;
+        _sinceLevelEnd = 0;
+        if (_options.autoplay) {
+            std::puts(LevelLine(end).c_str());
+            std::fflush(stdout);
+        }
+    }
+    bool go = true;
+    if (_options.frames && _platform.Frames() >= *_options.frames) go = false;
+    if (_options.levels && _levelEnds >= *_options.levels) go = false;
+    if (_options.levels && _sinceLevelEnd > _stuckFrames) {
+        std::fprintf(stderr,
+                     "trolley-dash: no level ended in %llu frames; giving up after %d of %d "
+                     "levels\n",
+                     static_cast<unsigned long long>(_sinceLevelEnd), _levelEnds, *_options.levels);
+        _stuck = true;
+        go = false;
+    }
+    if (_quitRequested && _quitRequested()) go = false;
+    // The frame is still in the back buffer here: the last one is the one to keep.
+    if (!go && !_options.screenshot.empty()) {
+        _screenshotTried = true;
+        _screenshotWritten = _platform.Screenshot(_options.screenshot);
+    }
+    return go;
+}
+
+std::string GameRunner::ScreenshotProblem() const {
+    if (_screenshotTried) return "the file cannot be written";
+    if (_platform.Frames() == 0) return "no frame was drawn";
+    return "the window was closed first; --frames N or --levels N end the run on a drawn frame";
+}
+
+int GameRunner::Finish() {
+    _over = true;
+    // Every run ends with a save: quitting mid-level keeps the money earned so far.
+    _session.SaveNow();
+    int code = _stuck ? 1 : 0;
+    const content::GameSession::SaveRecord saves = _session.Saves();
+    if (saves.tried > 0 && saves.written == 0) {
+        std::fprintf(stderr, "trolley-dash: nothing was saved this run: %s\n",
+                     saves.lastError.c_str());
+        code = 1;
+    }
+    if (_options.stats) {
+        std::puts(_stats.Json().c_str());
+        std::fflush(stdout);
+    }
+    if (!_options.screenshot.empty() && !_screenshotWritten) {
+        std::fprintf(stderr, "trolley-dash: the screenshot %s was not written (%s)\n",
+                     _options.screenshot.c_str(), ScreenshotProblem().c_str());
+        code = 1;
+    }
+    return code;
+}
+
+}  // namespace app

@@ -1,0 +1,100 @@
+#include "Run.h"
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "DataFolder.h"
+#include "GameRunner.h"
+#include "QuitSignals.h"
+#include "content/GameSession.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
+#ifdef TD_HAVE_SDL
+#include "engine/platform/sdl/SdlPlatform.h"
+#endif
+
+namespace app {
+
+namespace {
+
+/// The window backend with the renderer and sound on `scene`; nothing (the reason printed)
+/// when no window or renderer can be had.
+std::unique_ptr<engine::IPlatform> OpenWindow(const Options& options, engine::Scene& scene) {
+#ifdef TD_HAVE_SDL
+    engine::SdlOptions sdl;
+    // An autoplayed run steps the game like the headless one, frame for frame, so its level
+    // lines, frame counts and screenshots do not depend on how fast this machine draws.
+    if (options.autoplay) sdl.fixedDelta = 1.0f / options.fps;
+    if (options.stats) {
+        // Measured frames are the work of a frame, not the wait for the display.
+        sdl.vsync = false;
+        sdl.frameCap = 0;
+    }
+    auto platform = std::make_unique<engine::SdlPlatform>();
+    if (!platform->Open(sdl)) {
+        std::fprintf(stderr, "%s\n", platform->Error().c_str());
+        return nullptr;
+    }
+    try {
+        platform->Attach(scene);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr,
+                     "trolley-dash: the renderer does not start on this display (%s); run "
+                     "headless: trolley-dash --headless --autoplay --levels 1\n",
+                     e.what());
+        return nullptr;
+    }
+    return platform;
+#else
+    (void)options;
+    (void)scene;
+    std::fprintf(stderr,
+                 "trolley-dash: this build has no window backend; run headless: "
+                 "trolley-dash --headless --autoplay --levels 1\n");
+    return nullptr;
+#endif
+}
+
+}  // namespace
+
+int Run(const Options& options, const content::ContentSet& content,
+        std::chrono::steady_clock::time_point launched) {
+    const std::filesystem::path dataDir =
+        options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
+    std::string error;
+    std::optional<DataFolderLock> lock = DataFolderLock::Take(dataDir, error);
+    if (!lock) {
+        std::fprintf(stderr, "trolley-dash: %s\n", error.c_str());
+        return ExitUsage;
+    }
+    // Before any thread starts (the sound device's, the GL driver's), so they inherit it.
+    QuitSignals signals;
+
+    const std::uint64_t seed = options.seed.value_or(
+        static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+    // The scene outlives the platform, which takes its renderer off the scene as it closes.
+    engine::Scene scene(seed);
+    GameRunner::Prepare(scene);
+    std::unique_ptr<engine::IPlatform> platform;
+    float frameTime = 1.0f / 60.0f;
+    if (options.headless) {
+        platform = std::make_unique<engine::HeadlessPlatform>(scene, 1.0f / options.fps);
+        frameTime = 1.0f / options.fps;
+    } else {
+        platform = OpenWindow(options, scene);
+        if (!platform) return ExitRuntime;
+        if (options.autoplay) frameTime = 1.0f / options.fps;
+    }
+    content::GameSession session(scene, content, {dataDir});
+    GameRunner runner(options, content.game.horizontalSpeed, scene, *platform, session, frameTime,
+                      launched);
+    runner.SetQuitRequest([&signals] { return signals.Take().has_value(); });
+    while (runner.Frame()) {
+    }
+    return runner.Finish();
+}
+
+}  // namespace app

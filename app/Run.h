@@ -1,0 +1,22 @@
+#pragma once
+// A whole run of the game on this machine: the data folder checked and locked, quit signals
+// held for the loop, the platform backend (window or headless) opened, the game session built,
+// and the run loop driven to its end.
+
+#include <chrono>
+
+#include "Options.h"
+#include "content/ContentData.h"
+
+namespace app {
+
+constexpr int ExitRuntime = 1;
+constexpr int ExitUsage = 2;
+constexpr int ExitContent = 3;
+
+/// Runs the game until it ends; returns the process exit code. `launched` is when the process
+/// started (for the first frame's figure in --stats).
+int Run(const Options& options, const content::ContentSet& content,
+        std::chrono::steady_clock::time_point launched);
+
+}  // namespace app
