@@ -21,10 +21,15 @@ fi
 echo "test-web: building build-web/"
 TD_JOBS=$jobs scripts/web-build.sh >/dev/null
 echo "test-web: unit tests under node"
-ctest --test-dir build-web -j "$jobs" --output-on-failure | tail -3
+# Not here: the tests that fill the disk with a file-size limit, write from several threads or
+# make named pipes and device links; node's file system under emscripten has none of them (the
+# native runs cover them).
+native_only='WhatIsNotARegularFileIsRefusedAndReportedOnce|APipeWithAReaderGetsNothing|'
+native_only+='FailedWritesAreReportedOnceAndWritingCarriesOn|AFailedWriteKeepsThePreviousSave|ConcurrentWritersNeverTakeEachOthersTemporaryFile'
+ctest --test-dir build-web -j "$jobs" --output-on-failure -E "$native_only" | tail -3
 
-native=${TD_NATIVE:-build/release/trolley-dash}
-if [ ! -x "$native" ]; then
+native=${TD_NATIVE:-}
+if [ -z "$native" ]; then
   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build build/release -j "$jobs" --target trolley-dash >/dev/null
   native=build/release/trolley-dash

@@ -20,7 +20,8 @@ add_custom_target(web_font DEPENDS ${TD_FONT_SUBSET})
 
 file(GLOB_RECURSE web_content CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
 add_executable(trolley-dash-web ${CMAKE_SOURCE_DIR}/app/web/WebMain.cpp
-               ${CMAKE_SOURCE_DIR}/app/Options.cpp ${CMAKE_SOURCE_DIR}/app/LevelLine.cpp)
+               ${CMAKE_SOURCE_DIR}/app/Options.cpp ${CMAKE_SOURCE_DIR}/app/LevelLine.cpp
+               ${CMAKE_SOURCE_DIR}/app/GameRunner.cpp ${CMAKE_SOURCE_DIR}/app/Stats.cpp)
 add_dependencies(trolley-dash-web web_font)
 target_link_libraries(trolley-dash-web PRIVATE game engine_web)
 set_target_properties(trolley-dash-web PROPERTIES OUTPUT_NAME game SUFFIX .js

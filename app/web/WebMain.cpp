@@ -1,6 +1,7 @@
 // trolley-dash in the browser: reads the page's URL for the same flags as the command line
-// (?autoplay&levels=1&seed=7), loads the bundled content, builds the game scene and hands its
-// frames to the browser. The page keeps running after main returns.
+// (?autoplay&levels=1&seed=7), loads the bundled content, builds the game scene and hands the
+// game's one run loop (GameRunner) to the browser's animation frames. The page keeps running
+// after main returns.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -13,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "../LevelLine.h"
+#include "../GameRunner.h"
 #include "../Options.h"
 #include "content/Autopilot.h"
 #include "content/ContentError.h"
@@ -91,45 +92,6 @@ void Fail(const std::string& message) {
     td_web_show_error(message.c_str());
 }
 
-/// The autopilot's pointer, pushed into the scene like the page's own input.
-class PilotPointer {
-public:
-    explicit PilotPointer(engine::Scene& scene) : _scene(scene) {}
-    void Apply(const content::PointerAction& a) {
-        using Kind = content::PointerAction::Kind;
-        using Type = engine::PointerEvent::Type;
-        switch (a.kind) {
-            case Kind::Down:
-                Push(Type::Down, a.position);
-                break;
-            case Kind::Drag:
-                Push(Type::Move, _position + a.delta);
-                break;
-            case Kind::Up:
-                Push(Type::Up, _position);
-                break;
-            case Kind::Tap:
-                Push(Type::Down, a.position);
-                Push(Type::Up, a.position);
-                break;
-            case Kind::None:
-                break;
-        }
-    }
-
-private:
-    void Push(engine::PointerEvent::Type type, glm::vec2 position) {
-        engine::PointerEvent e;
-        e.type = type;
-        e.position = position;
-        e.delta = type == engine::PointerEvent::Type::Move ? position - _position : glm::vec2(0);
-        _position = position;
-        _scene.PushPointer(e);
-    }
-    engine::Scene& _scene;
-    glm::vec2 _position{0, 0};
-};
-
 /// Everything the running page keeps: it lives until the tab closes.
 struct WebGame {
     app::Options options;
@@ -137,46 +99,30 @@ struct WebGame {
     std::unique_ptr<engine::Scene> scene;
     std::unique_ptr<engine::WebPlatform> platform;
     std::unique_ptr<content::GameSession> session;
-    std::unique_ptr<content::Autopilot> pilot;
-    std::unique_ptr<PilotPointer> pilotPointer;
-    int levelEnds = 0;
-    std::string lastLevelLine = "null";
+    std::unique_ptr<app::GameRunner> runner;
     std::string storedSave = "null";
 
-    bool Frame(std::uint64_t frame) {
-        session->AfterFrame();
-        for (const content::LevelEnd& end : session->TakeLevelEnds()) {
-            ++levelEnds;
-            lastLevelLine = app::LevelLine(end);
-            if (options.autoplay) {
-                std::puts(lastLevelLine.c_str());
-                std::fflush(stdout);
-            }
-        }
-        bool go = true;
-        if (options.frames && frame >= *options.frames) go = false;
-        if (options.levels && levelEnds >= *options.levels) go = false;
-        if (!go) session->SaveNow();
-        Publish(frame, !go);
-        // The autopilot acts on what this frame showed, in the next frame's input.
-        if (go && options.autoplay) pilotPointer->Apply(pilot->Frame(session->View()));
+    /// One animation frame of the run loop; at its end the exit path runs (the save).
+    bool Frame() {
+        const bool go = runner->Frame();
+        if (!go) runner->Finish();
+        Publish(!go);
         return go;
     }
 
-    void Publish(std::uint64_t frame, bool done) {
+    /// What the page shows of the game to scripts (tests, figures): Module.tdState.
+    void Publish(bool done) {
         const content::AutopilotView view = session->View();
         int level = -1;
         for (std::size_t i = 0; i < content.levels.size(); ++i)
             if (&content.levels[i] == view.level) level = static_cast<int>(i);
-        const auto* renderer = platform->GetRenderer();
         std::string json =
-            "{\"frames\":" + std::to_string(frame) + ",\"level\":" + std::to_string(level) +
+            "{\"frames\":" + std::to_string(platform->Frames()) +
+            ",\"level\":" + std::to_string(level) +
             ",\"waitingForFirstTap\":" + (view.waitingForFirstTap ? "true" : "false") +
             ",\"running\":" + (view.running ? "true" : "false") +
-            ",\"playerX\":" + std::to_string(view.playerX) +
-            ",\"levelEnds\":" + std::to_string(levelEnds) + ",\"lastLevelEnd\":" + lastLevelLine +
-            ",\"storedSave\":" + storedSave +
-            ",\"drawCalls\":" + std::to_string(renderer ? renderer->LastFrame().drawCalls : 0) +
+            ",\"playerX\":" + std::to_string(view.playerX) + ",\"storedSave\":" + storedSave +
+            ",\"drawCalls\":" + std::to_string(platform->DrawCalls()) +
             ",\"done\":" + (done ? "true" : "false") + "}";
         td_web_publish(json.c_str());
     }
@@ -185,6 +131,7 @@ struct WebGame {
 }  // namespace
 
 int main() {
+    const auto launched = std::chrono::steady_clock::now();
     auto* game = new WebGame;  // the page's lifetime
     try {
         game->options = app::ParseOptions(UrlFlags());
@@ -202,7 +149,8 @@ int main() {
     const std::uint64_t seed = o.seed.value_or(
         static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
     game->scene = std::make_unique<engine::Scene>(seed);
-    game->platform = std::make_unique<engine::WebPlatform>();
+    app::GameRunner::Prepare(*game->scene);
+    game->platform = std::make_unique<engine::WebPlatform>(*game->scene);
     engine::WebOptions web;
     // ?scale=S draws at S pixels per CSS pixel at most; ?aa=0 turns multisampling off.
     web.maxPixelRatio =
@@ -215,7 +163,7 @@ int main() {
         return 1;
     }
     try {
-        game->platform->Attach(*game->scene);
+        game->platform->Attach();
     } catch (const std::exception& e) {
         Fail(std::string("trolley-dash: the renderer does not start in this browser (") + e.what() +
              ")");
@@ -224,14 +172,9 @@ int main() {
     game->storedSave = StoredSave();
     game->session = std::make_unique<content::GameSession>(
         *game->scene, game->content, content::SessionSettings{engine::WebPlatform::DataDir});
-    game->pilot = std::make_unique<content::Autopilot>(game->content.game.horizontalSpeed,
-                                                       o.autoplay ? 1.0f / o.fps : 1.0f / 60.0f);
-    game->pilotPointer = std::make_unique<PilotPointer>(*game->scene);
-    if (o.autoplay) game->pilotPointer->Apply(game->pilot->Frame(game->session->View()));
-
-    engine::WebCallbacks callbacks;
-    callbacks.onBackground = [game] { game->session->SaveNow(); };
-    callbacks.onFrame = [game](std::uint64_t frame) { return game->Frame(frame); };
-    game->platform->Run(*game->scene, std::move(callbacks));
+    game->runner = std::make_unique<app::GameRunner>(
+        game->options, game->content.game.horizontalSpeed, *game->scene, *game->platform,
+        *game->session, o.autoplay ? 1.0f / o.fps : 1.0f / 60.0f, launched);
+    game->platform->Loop([game] { return game->Frame(); });
     return 0;
 }

@@ -121,11 +121,10 @@ async function main() {
     // A whole level by the autopilot, through the same pointer input, until it taps on to the
     // next one (1x and 30 frames a second of game time keep software WebGL quick).
     await page.goto(`${base}?autoplay&seed=7&scale=1&fps=30`);
-    const next = await waitState(page, (s) => s.levelEnds >= 1 && s.level === 1, 300000, 'the autoplayed level to end and the next to start');
-    const end = next.lastLevelEnd;
-    check(end && end.result === 'won' && end.level === 0, 'the autoplayed level ends', JSON.stringify(end));
+    await waitState(page, (s) => s.level === 1, 300000, 'the autoplayed level to end and the next to start');
     const line = log.find((l) => l.startsWith('{"level":'));
-    check(line && JSON.parse(line).balance === end.balance, 'its level line is printed', line);
+    const end = line ? JSON.parse(line) : null;
+    check(end && end.result === 'won' && end.level === 0, 'the autoplayed level ends and prints its level line', line);
     await page.waitForFunction(() => Module.tdStorage.syncs > 0 && !Module.tdStorage.busy, null, { timeout: 10000 });
     check((await page.evaluate(() => Module.tdStorage.errors)) === 0, 'saves reach the browser storage without errors');
     await page.screenshot({ path: path.join(buildDir, 'web-next-level.png') });

@@ -59,7 +59,7 @@ EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* e, void* 
     return EM_FALSE;
 }
 
-void RunFrame(void* user) {
+void LoopFrame(void* user) {
     if (!static_cast<WebPlatform*>(user)->Tick()) emscripten_cancel_main_loop();
 }
 
@@ -94,14 +94,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void td_web_pagehide(void* platform) {
     static_cast<WebPlatform*>(platform)->OnVisibility(true);
 }
 
-WebPlatform::WebPlatform() = default;
+WebPlatform::WebPlatform(Scene& scene) : _scene(scene) {}
 
 WebPlatform::~WebPlatform() {
     emscripten_cancel_main_loop();
     Listen(false);
-    if (_scene && _audio) {
-        if (auto* audio = _scene->GetSystem<AudioSystem>();
-            audio && audio->Output() == _audio.get())
+    if (_audio) {
+        if (auto* audio = _scene.GetSystem<AudioSystem>(); audio && audio->Output() == _audio.get())
             audio->SetOutput(nullptr);
     }
     _audio.reset();
@@ -173,25 +172,17 @@ void WebPlatform::UpdateSize() {
     }
 }
 
-void WebPlatform::Attach(Scene& scene) {
-    _scene = &scene;
+void WebPlatform::Attach() {
     UpdateSize();
-    scene.SetScreenSize(_size);
-    _renderer = &scene.AddSystem<Renderer>(scene, &GlProc);
-    if (_audio) scene.GetOrAddSystem<AudioSystem>().SetOutput(_audio.get());
+    _scene.SetScreenSize(_size);
+    _renderer = &_scene.AddSystem<Renderer>(_scene, &GlProc);
+    if (_audio) _scene.GetOrAddSystem<AudioSystem>().SetOutput(_audio.get());
 }
 
 void WebPlatform::OnPointer(int type, vec2 cssPosition, bool touch, long fingerId) {
-    if (!_scene || _background) return;
+    if (_background) return;
     const vec2 pos = cssPosition * (_size / _cssSize);
-    auto push = [&](PointerEvent::Type t) {
-        PointerEvent p;
-        p.type = t;
-        p.position = pos;
-        p.delta = t == PointerEvent::Type::Move ? pos - _pointerLast : vec2(0);
-        _pointerLast = pos;
-        _scene->PushPointer(p);
-    };
+    auto push = [&](PointerEvent::Type t) { Push(t, pos); };
     switch (type) {
         case Down:
             if (_pointerDown) return;  // only the first finger steers
@@ -225,15 +216,10 @@ void WebPlatform::EnterBackground() {
     _savedTimeScale = Time::TimeScale();
     Time::SetTimeScale(0);
     if (_audio) _audio->SetPaused(true);
-    if (_pointerDown && _scene) {
-        // A finger held while the page went away lets go.
-        PointerEvent up;
-        up.type = PointerEvent::Type::Up;
-        up.position = _pointerLast;
-        _scene->PushPointer(up);
-    }
+    // A finger held while the page went away lets go.
+    if (_pointerDown) Push(PointerEvent::Type::Up, _pointerLast);
     _pointerDown = _fingerActive = false;
-    if (_callbacks.onBackground) _callbacks.onBackground();
+    Background();
     SyncStorage();
 }
 
@@ -243,32 +229,57 @@ void WebPlatform::LeaveBackground() {
     if (Time::TimeScale() == 0) Time::SetTimeScale(_savedTimeScale);
     if (_audio) _audio->SetPaused(false);
     _lastMs = emscripten_get_now();
-    if (_callbacks.onForeground) _callbacks.onForeground();
 }
 
-bool WebPlatform::Step(Scene& scene, const WebCallbacks& callbacks) {
+void WebPlatform::Push(PointerEvent::Type type, vec2 position) {
+    PointerEvent p;
+    p.type = type;
+    p.position = position;
+    p.delta = type == PointerEvent::Type::Move ? position - _pointerLast : vec2(0);
+    _pointerLast = position;
+    _scene.PushPointer(p);
+}
+
+void WebPlatform::PointerDown(vec2 position) {
+    _pointerDown = true;
+    Push(PointerEvent::Type::Down, position);
+}
+
+void WebPlatform::PointerMove(vec2 position) {
+    Push(PointerEvent::Type::Move, position);
+}
+
+void WebPlatform::PointerUp() {
+    _pointerDown = _fingerActive = false;
+    Push(PointerEvent::Type::Up, _pointerLast);
+}
+
+std::uint64_t WebPlatform::DrawCalls() const {
+    return _renderer ? static_cast<std::uint64_t>(_renderer->LastFrame().drawCalls) : 0;
+}
+
+bool WebPlatform::RunFrame() {
     if (_background) return true;  // nothing is drawn while hidden
     const double now = emscripten_get_now();
     float dt = static_cast<float>((now - _lastMs) / 1000.0);
     _lastMs = now;
     dt = _options.fixedDelta > 0 ? _options.fixedDelta : std::clamp(dt, 0.0f, MaxFrameDelta);
     UpdateSize();
-    scene.SetScreenSize(_size);
-    scene.Frame(dt);
+    _scene.SetScreenSize(_size);
+    _scene.Frame(dt);
     ++_frames;
     td_web_frame_drawn(static_cast<double>(_frames), emscripten_get_now() - now);
-    return !callbacks.onFrame || callbacks.onFrame(_frames);
+    return AfterFrame();
 }
 
-void WebPlatform::Run(Scene& scene, WebCallbacks callbacks) {
-    _callbacks = std::move(callbacks);
-    _scene = &scene;
+void WebPlatform::Loop(std::function<bool()> frame) {
+    _frame = std::move(frame);
     // 0 fps: the browser's animation frame; no simulated infinite loop: Run returns.
-    emscripten_set_main_loop_arg(&RunFrame, this, 0, EM_FALSE);
+    emscripten_set_main_loop_arg(&LoopFrame, this, 0, EM_FALSE);
 }
 
 bool WebPlatform::Tick() {
-    return Step(*_scene, _callbacks);
+    return _frame && _frame();
 }
 
 void WebPlatform::SyncStorage() {

@@ -4,10 +4,10 @@
 // hidden or closed), the frame loop on the browser's animation frames, and the persistent data
 // folder (IndexedDB behind /data, flushed after every write; see WebStorage.js).
 //
-//   engine::WebPlatform platform;
+//   engine::WebPlatform platform(scene);
 //   if (!platform.Open({})) { std::fprintf(stderr, "%s\n", platform.Error().c_str()); return 1; }
-//   platform.Attach(scene);
-//   platform.Run(scene, {.onBackground = [&] { SaveNow(); }});   // returns; the page runs on
+//   platform.Attach();
+//   platform.Loop([&] { return runner.Frame(); });   // returns; the page runs on
 
 #include <cstdint>
 #include <functional>
@@ -15,6 +15,8 @@
 #include <string>
 
 #include "engine/core/Math.h"
+#include "engine/core/Pointer.h"
+#include "engine/platform/IPlatform.h"
 
 namespace engine {
 
@@ -35,21 +37,13 @@ struct WebOptions {
     float fixedDelta = 0;
 };
 
-struct WebCallbacks {
-    /// The page is hidden (another tab, the phone's home screen) or closed: save here.
-    std::function<void()> onBackground;
-    std::function<void()> onForeground;
-    /// After each drawn frame; return false to stop the loop.
-    std::function<bool(std::uint64_t frame)> onFrame;
-};
-
-class WebPlatform {
+class WebPlatform : public IPlatform {
 public:
     /// The folder whose files survive a reload and a browser restart.
     static constexpr const char* DataDir = "/data";
 
-    WebPlatform();
-    ~WebPlatform();
+    explicit WebPlatform(Scene& scene);
+    ~WebPlatform() override;
     WebPlatform(const WebPlatform&) = delete;
     WebPlatform& operator=(const WebPlatform&) = delete;
 
@@ -58,14 +52,22 @@ public:
     bool Open(const WebOptions& options);
     const std::string& Error() const { return _error; }
 
-    /// Puts the renderer and the sound output on `scene` and gives it the screen size. Throws
+    /// Puts the renderer and the sound output on the scene and gives it the screen size. Throws
     /// std::runtime_error when the renderer cannot start on this context.
-    void Attach(Scene& scene);
-    /// One frame: the canvas size, the scene's frame, onFrame. False once the loop should end.
-    bool Step(Scene& scene, const WebCallbacks& callbacks);
-    /// Runs Step on every animation frame until it returns false. Returns at once: the browser
-    /// drives the frames, so `scene`, `callbacks` and this platform must outlive the loop.
-    void Run(Scene& scene, WebCallbacks callbacks);
+    void Attach();
+    /// Calls `frame` on every animation frame of the browser until it returns false. Returns at
+    /// once: the browser drives the frames, so what `frame` uses must outlive the loop.
+    void Loop(std::function<bool()> frame);
+
+    // IPlatform: one frame (the canvas size, the scene's frame, the after-frame hook), and
+    // pointer input injected on the page's own path.
+    bool RunFrame() override;
+    std::uint64_t Frames() const override { return _frames; }
+    void PointerDown(vec2 position) override;
+    void PointerMove(vec2 position) override;
+    void PointerUp() override;
+    vec2 PointerPosition() const override { return _pointerLast; }
+    std::uint64_t DrawCalls() const override;
 
     /// Starts writing the data folder to the browser's storage now (it also happens by itself
     /// after every file written there).
@@ -74,12 +76,11 @@ public:
     Renderer* GetRenderer() const { return _renderer; }
     vec2 DrawableSize() const { return _size; }
     bool InBackground() const { return _background; }
-    std::uint64_t Frames() const { return _frames; }
 
     // Called by the page's event handlers.
     void OnPointer(int type, vec2 cssPosition, bool touch, long fingerId);
     void OnVisibility(bool hidden);
-    /// One frame of Run's loop.
+    /// One frame of Loop's.
     bool Tick();
 
 private:
@@ -88,12 +89,13 @@ private:
     void EnterBackground();
     void LeaveBackground();
     void UpdateSize();
+    void Push(PointerEvent::Type type, vec2 position);
 
     WebOptions _options;
-    WebCallbacks _callbacks;
+    std::function<bool()> _frame;
     std::string _error;
     std::unique_ptr<WebAudio> _audio;
-    Scene* _scene = nullptr;
+    Scene& _scene;
     Renderer* _renderer = nullptr;
     std::intptr_t _context = 0;
     vec2 _size{0, 0};
