@@ -118,6 +118,25 @@ async function main() {
       'a drag steers the cart, both ways', `x ${x0.toFixed(2)} -> ${x1.toFixed(2)} -> ${x2.toFixed(2)}`);
     await page.screenshot({ path: path.join(buildDir, 'web-steered.png') });
 
+    // The page hidden (another tab, the home screen): the game pauses and its save reaches the
+    // browser's storage; shown again, it goes on.
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+      Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    const syncsBefore = await page.evaluate(() => Module.tdStorage.syncs);
+    await setHidden(true);
+    const hiddenAt = (await state(page)).frames;
+    await page.waitForFunction((n) => Module.tdStorage.syncs > n && !Module.tdStorage.busy, syncsBefore, { timeout: 10000 })
+      .then(() => check(true, 'hiding the page saves to the browser storage'),
+        () => check(false, 'hiding the page saves to the browser storage', 'no write to IndexedDB'));
+    await page.waitForTimeout(500);
+    check((await state(page)).frames === hiddenAt, 'the hidden page runs no frames');
+    await setHidden(false);
+    await waitState(page, (s) => s.frames > hiddenAt + 3, 10000, 'frames after the page is shown again');
+    check(true, 'shown again, the game goes on');
+
     // A whole level by the autopilot, through the same pointer input, until it taps on to the
     // next one (1x and 30 frames a second of game time keep software WebGL quick).
     await page.goto(`${base}?autoplay&seed=7&scale=1&fps=30`);

@@ -137,6 +137,7 @@ bool WebPlatform::Open(const WebOptions& options) {
     attrs.depth = EM_TRUE;
     attrs.antialias = options.antialias ? EM_TRUE : EM_FALSE;
     attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+    attrs.enableExtensionsByDefault = EM_FALSE;  // the renderer needs WebGL2 only; asking costs time
     _context = emscripten_webgl_create_context(c, &attrs);
     if (_context <= 0) {
         _error = "trolley-dash: this browser offers no WebGL2 on the page's canvas";
