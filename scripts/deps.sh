@@ -17,6 +17,8 @@ if [ "$web" -eq 1 ]; then
   # The browser build: emscripten with Debian's acorn for its optimizer, dpkg-dev to unpack the
   # sources of the third-party libraries, fonttools to cut the font down, chromium for the test.
   packages+=(emscripten node-acorn binaryen dpkg-dev python3-fonttools chromium gzip)
+  # npm for playwright-core, unless the installed Node.js brings its own.
+  command -v npm >/dev/null || packages+=(npm)
 fi
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-dev)
