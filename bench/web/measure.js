@@ -52,7 +52,7 @@ async function main() {
 
     // A save at the last level, made by the native game itself.
     const saveDir = path.join(work, 'save');
-    const lines = execFileSync(native, ['--headless', '--autoplay', '--levels', '12', '--seed', '1', '--data-dir', saveDir]).toString().trim().split('\n');
+    const lines = execFileSync(native, ['--headless', '--autoplay', '--levels', '11', '--seed', '1', '--data-dir', saveDir]).toString().trim().split('\n');
     const last = JSON.parse(lines[lines.length - 1]);
     const save = fs.readFileSync(path.join(saveDir, 'Save.dat'));
 
@@ -61,11 +61,19 @@ async function main() {
     const page = await ctx.newPage();
     await page.goto(`${base}/index.html?seed=1`);
     await page.waitForFunction(() => window.Module && Module.tdState && Module.tdStorage.loaded);
-    await page.evaluate((bytes) => { Module.FS.writeFile('/data/Save.dat', new Uint8Array(bytes)); }, [...save]);
+    // This page's game must not save over the planted file when it is left.
+    await page.evaluate((bytes) => {
+      Module.pauseMainLoop();
+      window.removeEventListener('pagehide', Module.tdPageHide);
+      Object.defineProperty(document, 'hidden', { value: false, configurable: true });
+      Module.tdStorage.syncs = 0;
+      Module.FS.writeFile('/data/Save.dat', new Uint8Array(bytes));
+    }, [...save]);
     await page.waitForFunction(() => Module.tdStorage.syncs > 0 && !Module.tdStorage.busy);
     await page.goto(`${base}/index.html?autoplay&seed=1`);
     await page.waitForFunction(() => window.Module && Module.tdState && Module.tdState.frames > 0);
     const level = await page.evaluate(() => Module.tdState.level);
+    if (level !== 11) console.log(`the planted save was not loaded: ${JSON.stringify(await page.evaluate(() => Module.tdState))}`);
     const t0 = await page.evaluate(() => [Module.tdState.frames, performance.now(), Module.tdWork.ms]);
     await page.waitForTimeout(30000);
     const t1 = await page.evaluate(() => [Module.tdState.frames, performance.now(), Module.tdWork.ms]);
@@ -79,10 +87,10 @@ async function main() {
     fs.mkdirSync(nativeDir);
     fs.copyFileSync(path.join(saveDir, 'Save.dat'), path.join(nativeDir, 'Save.dat'));
     const out = execFileSync('xvfb-run', ['-a', '-s', '-screen 0 720x1280x24', native, '--autoplay', '--stats', '--seed', '1',
-      '--frames', String(t1[0]), '--data-dir', nativeDir]).toString().trim().split('\n');
+      '--frames', String(t1[0]), '--data-dir', nativeDir], { env: { ...process.env, SDL_AUDIODRIVER: 'dummy' } }).toString().trim().split('\n');
     const stats = JSON.parse(out[out.length - 1]);
     const nativeFps = 1000 / stats.frame_ms_mean;
-    console.log(`heaviest level (index ${level}, saved by the native game after ${last.level}): browser ${webFps.toFixed(1)} fps ` +
+    console.log(`heaviest level (index ${level}, saved by the native game after level ${last.level} ended): browser ${webFps.toFixed(1)} fps ` +
       `(game work ${webWork.toFixed(1)} ms a frame, ${frames} frames), native under Xvfb ${nativeFps.toFixed(1)} fps ` +
       `(${stats.frame_ms_mean.toFixed(1)} ms a frame, ${stats.frames} frames): ratio ${(webFps / nativeFps).toFixed(2)}`);
   } finally {
