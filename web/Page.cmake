@@ -5,14 +5,17 @@ file(GLOB web_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/engine/platform/web
 add_library(engine_web STATIC ${web_srcs})
 target_link_libraries(engine_web PUBLIC engine)
 
-# The font, cut down to the characters the renderer bakes into its atlas.
+# The font, cut down to what the game's texts use: printable ASCII, the few symbols the renderer
+# keeps and U+FFFD, which stands in for anything else. The renderer bakes a distance field for
+# every glyph the font has at start, so each glyph left out is time off the first frame (the
+# Latin-1 letters, which no text of the game uses, were half of it).
 set(TD_FONT_SOURCE /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
 set(TD_FONT_SUBSET ${CMAKE_BINARY_DIR}/font/DejaVuSans-Bold.ttf)
 add_custom_command(
   OUTPUT ${TD_FONT_SUBSET}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/font
   COMMAND /usr/bin/python3 -m fontTools.subset ${TD_FONT_SOURCE} --output-file=${TD_FONT_SUBSET}
-          --unicodes=U+0020-007E,U+00A0-00FF,U+2026,U+20AC,U+2713,U+2715,U+2190,U+2192,U+2022,U+FFFD
+          --unicodes=U+0020-007E,U+2026,U+20AC,U+2713,U+2715,U+2190,U+2192,U+2022,U+FFFD
           --layout-features=kern --no-hinting --desubroutinize --drop-tables+=FFTM,GDEF,GSUB
   DEPENDS ${TD_FONT_SOURCE}
   COMMENT "Font subset for the page")
