@@ -102,9 +102,13 @@ async function main() {
     check(first.waitingForFirstTap && !first.running, 'the menu waits for the first tap');
     await page.screenshot({ path: path.join(buildDir, 'web-menu.png') });
 
+    check(await page.evaluate(() => !!Module.tdAudio && !Module.tdAudio.ctx), 'no sound before the first tap');
     await page.touchscreen.tap(195, 600);
     const started = await waitState(page, (s) => !s.waitingForFirstTap && s.running, 20000, 'the tap to start the level');
     check(true, 'a tap hides the menu header and starts the level', `frame ${started.frames}`);
+    await page.waitForFunction(() => Module.tdAudio.ctx && Module.tdAudio.ctx.state === 'running', null, { timeout: 5000 })
+      .then(() => check(true, 'the first tap unlocks the sound'),
+        () => check(false, 'the first tap unlocks the sound', 'the audio context is not running'));
     await page.screenshot({ path: path.join(buildDir, 'web-running.png') });
 
     const x0 = (await state(page)).playerX;
