@@ -84,6 +84,11 @@ async function main() {
   const server = await serve(buildDir, 0);
   const base = `http://127.0.0.1:${server.address().port}/index.html`;
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'trolley-dash-browser-'));
+  // Stopped from outside: the browser goes with this process (playwright closes it); the
+  // profile folder is removed here.
+  for (const sig of ['SIGINT', 'SIGTERM', 'SIGHUP']) {
+    process.once(sig, () => { fs.rmSync(profile, { recursive: true, force: true }); process.exit(130); });
+  }
   let context = null;
   const log = [];
   try {
