@@ -58,7 +58,7 @@ GameRunner::GameRunner(const Options& options, float horizontalSpeed, engine::Sc
       _scene(scene),
       _platform(platform),
       _session(session),
-      _pilot(horizontalSpeed, frameTime),
+      _pilot(horizontalSpeed, frameTime, {options.autoplaySkill, options.seed.value_or(0)}),
       _launched(launched),
       // A level that has not ended after 15 minutes of play means the game is stuck.
       _stuckFrames(static_cast<std::uint64_t>(900.0f / frameTime)) {
@@ -76,7 +76,9 @@ bool GameRunner::Frame() {
     if (clock) clock->simulated = t0;
     if (_options.autoplay) Apply(_pilot.Frame(_session.View()), _platform);
     const std::uint64_t before = _platform.Frames();
-    const bool go = _platform.RunFrame();
+    bool go = _platform.RunFrame();
+    // No frame ran (the app waits in the background): a quit is still heard.
+    if (go && _platform.Frames() == before && _quitRequested && _quitRequested()) go = false;
     if (clock && _platform.Frames() != before) {
         _stats.AddFrame(Ms(Clock::now() - t0), Ms(clock->simulated - t0), _platform.DrawCalls());
     }

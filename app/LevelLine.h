@@ -7,7 +7,7 @@
 
 namespace app {
 
-/// {"level":0,"result":"won","money":37,"balance":152,"frames":2410}
+/// {"level":0,"result":"won","money":37,"balance":152,"frames":2410,"multiplier":1.3}
 std::string LevelLine(const content::LevelEnd& end);
 
 }  // namespace app

@@ -39,6 +39,8 @@ std::string UsageText() {
            "                     bundled content)\n"
            "  --autoplay         the autopilot plays, through pointer input only; prints one JSON\n"
            "                     line per level end\n"
+           "  --autoplay-skill S how well the autopilot plays, 0 (careless) to 1 (perfect, the\n"
+           "                     default): reaction, steering, look-ahead, ramps\n"
            "  --levels N         exit after N level ends\n"
            "  --frames N         exit after N frames\n"
            "  --seed S           seed of all randomness, 0 to 2^64-1 (default: from the clock)\n"
@@ -91,6 +93,10 @@ Options ParseOptions(const std::vector<std::string>& args) {
             std::string v = value();
             if (!ParseReal(v, o.fps) || o.fps < 1 || o.fps > 1000)
                 throw bad(v, "a frame rate from 1 to 1000");
+        } else if (flag == "--autoplay-skill") {
+            std::string v = value();
+            if (!ParseReal(v, o.autoplaySkill) || o.autoplaySkill < 0 || o.autoplaySkill > 1)
+                throw bad(v, "a skill from 0 to 1");
         } else if (flag == "--levels") {
             std::string v = value();
             int n = 0;

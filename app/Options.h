@@ -15,6 +15,7 @@ struct Options {
     std::string dataDir;     // empty: DefaultDataDir()
     std::string contentDir;  // empty: the bundled content
     bool autoplay = false;
+    float autoplaySkill = 1.0f;           // 0 careless .. 1 perfect
     std::optional<int> levels;            // exit after this many level ends
     std::optional<std::uint64_t> frames;  // exit after this many frames
     std::optional<std::uint64_t> seed;    // empty: from the clock

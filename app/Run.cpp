@@ -89,7 +89,9 @@ int Run(const Options& options, const content::ContentSet& content,
         if (options.autoplay) frameTime = 1.0f / options.fps;
     }
     content::GameSession session(scene, content, {dataDir});
-    GameRunner runner(options, content.game.horizontalSpeed, scene, *platform, session, frameTime,
+    Options played = options;  // the seed drawn from the clock, for the autopilot's own draws
+    played.seed = seed;
+    GameRunner runner(played, content.game.horizontalSpeed, scene, *platform, session, frameTime,
                       launched);
     runner.SetQuitRequest([&signals] { return signals.Take().has_value(); });
     while (runner.Frame()) {

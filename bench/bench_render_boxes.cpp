@@ -1,6 +1,11 @@
 // Renderer throughput: 2,000 boxes of one mesh and one colour under one directional light, seen
 // by a perspective camera that moves along the rows, drawn in a 720 x 1280 window with vsync off.
-// Prints one line: RESULT mean_ms=... p99_ms=... fps=... draw_calls=...
+// Prints one line: RESULT scene=... mean_ms=... p99_ms=... fps=... draw_calls=...
+//
+// The floors of the same window, measured the same way, put the figure in proportion:
+//   bench_render_boxes clear   nothing but clearing and presenting the frame
+//   bench_render_boxes quad    one full-screen textured quad (the cost of touching every pixel)
+//   bench_render_boxes         the boxes (the default; "boxes" says the same)
 //
 // The scene was described for cameras that look down their -z axis; ours look down +z, so the
 // same view (camera pitched 25 degrees down towards the rows at negative z, light from above)
@@ -10,6 +15,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/core/Scene.h"
@@ -18,10 +25,17 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UIBuild.h"
 
 using namespace engine;
 
-int main() {
+int main(int argc, char** argv) {
+    std::string what = argc > 1 ? argv[1] : "boxes";
+    if (what != "boxes" && what != "clear" && what != "quad") {
+        std::fprintf(stderr, "usage: bench_render_boxes [boxes|clear|quad]\n");
+        return 2;
+    }
     SdlOptions options;
     options.title = "bench_render_boxes";
     options.width = 720;
@@ -38,11 +52,17 @@ int main() {
     Scene scene;
     platform.Attach(scene);
 
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; what == "boxes" && i < 2000; ++i) {
         auto& box = scene.CreateObject("Box");
         box.GetTransform().SetPosition(
             vec3(static_cast<float>(i % 10) - 5, 0.4f, -std::floor(static_cast<float>(i) / 10)));
         box.AddComponent<MeshRenderer>(MeshShape::Box, vec3(0.8f), Color(0.9f, 0.5f, 0.2f, 1));
+    }
+    if (what == "quad") {
+        auto& canvas = ui::CreateCanvas(scene, "Canvas");
+        auto& quad = ui::CreateElement(scene, "Quad", canvas.GetTransform());
+        quad.SetAnchorMin({0, 0}).SetAnchorMax({1, 1}).SetSizeDelta({0, 0});
+        quad.GetGameObject().AddComponent<Image>("coin");
     }
     auto& sun = scene.CreateObject("Light");
     sun.GetTransform().SetEulerAngles(vec3(50, 210, 0));
@@ -83,8 +103,8 @@ int main() {
         sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(sorted.size() * 0.99))];
     std::fprintf(stderr, "gl: %s; frames: %zu; instances: %d\n", platform.GlVersion().c_str(),
                  ms.size(), platform.GetRenderer()->LastFrame().instances);
-    std::printf("RESULT mean_ms=%.2f p99_ms=%.2f fps=%.1f draw_calls=%d\n", mean, p99,
-                1000.0 / mean, drawCalls);
+    std::printf("RESULT scene=%s mean_ms=%.2f p99_ms=%.2f fps=%.1f draw_calls=%d\n", what.c_str(),
+                mean, p99, 1000.0 / mean, drawCalls);
     std::fflush(stdout);
     return 0;
 }

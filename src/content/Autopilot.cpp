@@ -33,8 +33,28 @@ float ZoneDepth(const LevelObject& o, float x) {
 
 }  // namespace
 
+float AutopilotSkill::ReactionDelay() const {
+    return 0.6f * (1 - std::clamp(skill, 0.0f, 1.0f));
+}
+float AutopilotSkill::SteeringNoise() const {
+    return 1.5f * (1 - std::clamp(skill, 0.0f, 1.0f));
+}
+float AutopilotSkill::LookAhead() const {
+    return PerfectLookAhead * (0.4f + 0.6f * std::clamp(skill, 0.0f, 1.0f));
+}
+float AutopilotSkill::RampMisjudgement() const {
+    return 0.25f * (1 - std::clamp(skill, 0.0f, 1.0f));
+}
+
 float ChooseTargetX(const LevelDef& level, float playerX, float cartZ,
                     const std::map<std::string, int>& cargo) {
+    return ChooseSteer(level, playerX, cartZ, cargo).x;
+}
+
+SteerChoice ChooseSteer(const LevelDef& level, float playerX, float cartZ,
+                        const std::map<std::string, int>& cargo, float lookAhead) {
+    // Hazards count only when close enough that the path must already avoid them.
+    const float hazardReach = lookAhead / 3;
     auto carried = [&](const std::string& name) {
         auto it = cargo.find(name);
         return it == cargo.end() ? 0 : it->second;
@@ -43,14 +63,17 @@ float ChooseTargetX(const LevelDef& level, float playerX, float cartZ,
     for (auto& [name, n] : cargo) total += n;
 
     // A hole ahead: the ramp in front of it is the one place to be.
-    for (auto& h : level.holes) {
-        if (h.z + h.length < cartZ - 2 || h.z > cartZ + 30) continue;
+    for (std::size_t hi = 0; hi < level.holes.size(); ++hi) {
+        const Hole& h = level.holes[hi];
+        if (h.z + h.length < cartZ - 2 || h.z > cartZ + lookAhead) continue;
         const LevelObject* best = nullptr;
         for (auto& o : level.objects)
             if (o.type == ObjectType::Ramp && o.z < h.z && o.z > cartZ - 3 &&
                 (!best || o.z > best->z))
                 best = &o;
-        if (best) return std::clamp(best->x, -SteerLimit, SteerLimit);
+        if (best)
+            return {std::clamp(best->x, -SteerLimit, SteerLimit), static_cast<int>(hi),
+                    best->width};
     }
 
     float bestX = playerX;
@@ -62,18 +85,17 @@ float ChooseTargetX(const LevelDef& level, float playerX, float cartZ,
             float dz = o.z - cartZ;
             float reach =
                 o.type == ObjectType::Shop || o.type == ObjectType::Buyer ? o.length * 0.5f : 1.0f;
-            if (dz < -reach - 1.5f || dz > 30) continue;
+            if (dz < -reach - 1.5f || dz > lookAhead) continue;
             float near = 1.0f / (1.0f + std::max(0.0f, dz) / 6.0f);
             switch (o.type) {
                 case ObjectType::Obstacle:
-                    // Hazards count only when close enough that the path must already avoid them.
-                    if (dz < 10 &&
+                    if (dz < hazardReach &&
                         std::fabs(x - o.x) < o.width * 0.5f + CartHalfWidth + ObstacleMargin)
                         cost += 2000 * near;
                     break;
                 case ObjectType::Buyer:
                     if (o.price == 0) {
-                        if (carried(o.item) > 0 && dz < 10 && InSideZone(o, x, -0.3f))
+                        if (carried(o.item) > 0 && dz < hazardReach && InSideZone(o, x, -0.3f))
                             cost += 600 * near;
                     } else if (carried(o.item) >= std::max(1, o.amount)) {
                         cost -= 150 * near * ZoneDepth(o, x);
@@ -94,11 +116,46 @@ float ChooseTargetX(const LevelDef& level, float playerX, float cartZ,
             bestX = x;
         }
     }
-    return bestX;
+    return {bestX, -1};
 }
 
-Autopilot::Autopilot(float horizontalSpeed, float frameTime)
-    : _horizontalSpeed(horizontalSpeed), _frameTime(frameTime) {}
+Autopilot::Autopilot(float horizontalSpeed, float frameTime, AutopilotSkill skill)
+    : _horizontalSpeed(horizontalSpeed),
+      _frameTime(frameTime),
+      _skill(skill),
+      _random(skill.seed ^ 0x5ca1ab1e0ddba11ull) {}
+
+float Autopilot::HumanTarget(const AutopilotView& view) {
+    const LevelDef& level = *view.level;
+    if (_judgedLevel != &level) {
+        // Which ramps this run will get wrong, and by how much, is settled per level run.
+        _judgedLevel = &level;
+        _rampError.assign(level.holes.size(), 0.0f);
+        for (float& error : _rampError)
+            if (_random.Range(0.0f, 1.0f) < _skill.RampMisjudgement())
+                error = _random.Range(1.0f, 1.4f);
+        _lateTargets.clear();
+        _wander = 0;
+    }
+    SteerChoice choice =
+        ChooseSteer(level, view.playerX, view.cartZ, view.cargo, _skill.LookAhead());
+    float x = choice.x;
+    if (choice.hole >= 0) {
+        // Beside the ramp, on the side with more road: the edge of the cart past its edge.
+        const float off = _rampError[static_cast<std::size_t>(choice.hole)] *
+                          (choice.rampWidth * 0.5f + CartHalfWidth + 0.4f);
+        x += x > 0 ? -off : off;
+    }
+    // An unsteady hand: the aim drifts and comes back.
+    _wander = _wander * 0.97f + _random.Range(-1.0f, 1.0f) * _skill.SteeringNoise() * 0.3f;
+    x = std::clamp(x + _wander, -SteerLimit, SteerLimit);
+    // What the finger does now is what the eye saw a moment ago.
+    _lateTargets.push_back(x);
+    const auto delayFrames =
+        static_cast<std::size_t>(std::lround(_skill.ReactionDelay() / _frameTime));
+    while (_lateTargets.size() > delayFrames + 1) _lateTargets.pop_front();
+    return _lateTargets.front();
+}
 
 PointerAction Autopilot::Frame(const AutopilotView& view) {
     PointerAction action;
@@ -122,6 +179,7 @@ PointerAction Autopilot::Frame(const AutopilotView& view) {
     _waitButton = 0;
 
     if (view.waitingForFirstTap) {
+        _judgedLevel = nullptr;  // a new run: its mistakes are its own
         if (_pointerDown) {
             _pointerDown = false;
             action.kind = PointerAction::Kind::Up;
@@ -146,7 +204,10 @@ PointerAction Autopilot::Frame(const AutopilotView& view) {
         return action;
     }
 
-    _targetX = ChooseTargetX(*view.level, view.playerX, view.cartZ, view.cargo);
+    // The perfect player takes the first choice as it is.
+    _targetX = _skill.skill >= 1.0f
+                   ? ChooseTargetX(*view.level, view.playerX, view.cartZ, view.cargo)
+                   : HumanTarget(view);
     float delta = _targetX - view.playerX;
     if (std::fabs(delta) < 0.05f) return action;
     float pixels =

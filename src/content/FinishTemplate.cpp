@@ -4,7 +4,6 @@
 #include "content/Layers.h"
 #include "content/models/Models.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/SynthClips.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
@@ -51,10 +50,17 @@ engine::Template BoardTemplate() {
         engine::Text& canvas = engine::ui::CreateWorldLabel(
             s, "Multiplier canvas", root.GetTransform(), vec3(0, 0.3f, -1.5f));
         canvas.SetText("");
+        // The tower's labels are read as the character passes them, not from the road: far
+        // ones keep their true size instead of growing into a pile.
+        if (auto* c = canvas.GetGameObject().GetComponent<engine::Canvas>())
+            c->SetMinPixelsPerUnit(0);
         engine::RectTransform& element =
             engine::ui::CreateElement(s, "Multiplier", canvas.GetTransform());
-        element.SetSizeDelta({200, 60});
+        element.SetSizeDelta({240, 80});
+        // White with a dark rim: readable on the bright boards and against the sky.
         engine::Text& label = element.GetGameObject().AddComponent<engine::Text>();
+        label.SetFontSize(64);
+        label.SetOutline(engine::ui::WorldLabelOutline, 0.1f);
         label.GetGameObject().AddComponent<MultiplierBoardDisplay>().SetMultiplierHeader(&label);
         auto& fx = s.CreateObject("Confetti", &root.GetTransform())
                        .AddComponent<engine::ParticleSystem>(engine::ParticleSystem::Confetti());
@@ -67,8 +73,9 @@ engine::Template BoardTemplate() {
 
 }  // namespace
 
-engine::Template MakeFinishZoneTemplate() {
-    return engine::Template("Finish zone", [](Scene& s, Transform* parent) -> GameObject& {
+engine::Template MakeFinishZoneTemplate(GameSoundsPtr sounds) {
+    if (!sounds) sounds = std::make_shared<const GameSounds>();
+    return engine::Template("Finish zone", [sounds](Scene& s, Transform* parent) -> GameObject& {
         GameObject& root = s.CreateObject("Finish zone", parent);
         auto& zone = root.AddComponent<FinishZone>();
 
@@ -109,8 +116,8 @@ engine::Template MakeFinishZoneTemplate() {
         zone.SetBox(&box);
         zone.SetBoardRoad(&road);
         zone.SetAudioSource(&audio);
-        zone.SetClips(engine::synth::Jump(), engine::synth::Falling(), engine::synth::Win(),
-                      engine::synth::Fallen());
+        zone.SetClips(sounds->jump, sounds->falling, sounds->win, sounds->fallen);
+        road.SetFloorSounds(&audio, sounds->floors);
         return root;
     });
 }

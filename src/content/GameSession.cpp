@@ -5,10 +5,12 @@
 #include "cargo/Item.h"
 #include "cargo/ShopingCart.h"
 #include "content/FinishTemplate.h"
+#include "content/GameSounds.h"
 #include "content/Layers.h"
 #include "content/LevelTemplates.h"
 #include "content/PlayerTemplate.h"
 #include "content/models/Models.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Event.h"
@@ -33,6 +35,9 @@
 #include "player/TouchHandler.h"
 #include "screens/BuildScreens.h"
 #include "track/FinishSpawner.h"
+#include "track/FinishZone.h"
+#include "track/MultiplierBoard.h"
+#include "track/MultiplierBoardRoad.h"
 
 namespace content {
 
@@ -103,6 +108,10 @@ struct GameSession::Impl {
         end.money = wallet->AmountMoneyPerLevel();
         end.balance = wallet->AmountMoney();
         end.frames = framesInLevel;
+        if (FinishZone* zone = won ? finishSpawner->CurrentZone() : nullptr)
+            if (MultiplierBoardRoad* road = zone->BoardRoad())
+                if (MultiplierBoard* board = road->CurrentBoard())
+                    end.multiplier = board->MultiplierValue();
         ends.push_back(end);
     }
 };
@@ -127,9 +136,12 @@ GameSession::GameSession(engine::Scene& scene, const ContentSet& content,
     s.levelSpawner = &spawners.AddComponent<LevelSpawner>();
     s.levelSpawner->SetLevels(std::move(levels));
     s.playerSpawner = &spawners.AddComponent<PlayerSpawner>();
-    s.playerSpawner->SetPlayerTemplate(MakePlayerTemplate(content.game));
+    // One set of sounds for the whole session, each made the first time it plays.
+    auto sounds = std::make_shared<const GameSounds>();
+    s.playerSpawner->SetPlayerTemplate(MakePlayerTemplate(content.game, sounds));
     s.finishSpawner = &spawners.AddComponent<FinishSpawner>();
-    s.finishSpawner->SetFinishZoneTemplace(MakeFinishZoneTemplate());
+    s.finishSpawner->SetFinishZoneTemplace(MakeFinishZoneTemplate(sounds));
+    scene.GetOrAddSystem<engine::AudioSystem>().PlayMusic(sounds->music, 0.35f);
     s.levelsControl = &handlers.AddComponent<LevelsControl>();
     s.levelsControl->SetSpawner(*s.levelSpawner);
 
@@ -154,6 +166,8 @@ GameSession::GameSession(engine::Scene& scene, const ContentSet& content,
 
     ScreensSettings screens;
     screens.wallet = s.wallet;
+    screens.tapClip = sounds->tap;
+    screens.settingsDirectory = settings.dataDir;
     s.screens = BuildScreens(scene, screens);
     s.touchHandler = &s.screens.touchSurface->GetGameObject().AddComponent<TouchHandler>();
     // The speed overlay: glowing bands down both screen edges with streaks, over the game and

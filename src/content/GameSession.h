@@ -24,6 +24,7 @@ struct LevelEnd {
     int money = 0;             // the money of the level (multiplied, for a win)
     int balance = 0;           // the wallet's balance at that moment
     std::uint64_t frames = 0;  // frames since the level started
+    float multiplier = 0;      // the board the character landed on (0 for a lost level)
 };
 
 struct SessionSettings {

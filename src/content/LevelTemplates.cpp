@@ -13,6 +13,7 @@
 #include "cargo/Tomatoes.h"
 #include "content/Layers.h"
 #include "content/models/Models.h"
+#include "content/models/Scenery.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -30,6 +31,7 @@
 #include "track/Jumper.h"
 #include "track/Obstacle.h"
 #include "track/SpeedBooster.h"
+#include "track/TextureChanger.h"
 
 namespace content {
 
@@ -174,6 +176,7 @@ void BuildBuyer(Scene& scene, Transform& parent, const LevelObject& o, int index
     countRect.SetSizeDelta({260, 110});
     auto& count = countRect.GetGameObject().AddComponent<engine::Text>();
     count.SetFontSize(60);
+    count.SetOutline(engine::ui::WorldLabelOutline);
     auto& picture = engine::ui::CreateElement(scene, "Picture", board.GetTransform());
     picture.SetAnchor({0, 0.5f}).SetSizeDelta({90, 90}).SetAnchoredPosition({-50, 0});
     auto& pictureImage = picture.GetGameObject().AddComponent<engine::Image>();
@@ -196,15 +199,25 @@ void BuildBuyer(Scene& scene, Transform& parent, const LevelObject& o, int index
     buyer.SetMeshRenderer(body.body);
 }
 
+/// The ramp's stripes run toward the jump: its top cycles through the stripe textures.
+void AnimateRampStripes(GameObject& ramp, GameObject& top) {
+    auto& changer = ramp.AddComponent<TextureChanger>();
+    changer.SetRamp(&top);
+    changer.SetTextures({"ramp_0", "ramp_1", "ramp_2"});
+}
+
 void BuildTrackObject(Scene& scene, Transform& parent, const LevelObject& o, int index) {
     std::string name = std::string(ObjectTypeName(o.type)) + " " + std::to_string(index);
     GameObject& root = Child(scene, name, parent, vec3(o.x, 0, o.z));
     switch (o.type) {
-        case ObjectType::Obstacle:
-            models::Barrier(scene, root.GetTransform(), o.width);
+        case ObjectType::Obstacle: {
+            GameObject& look = models::Barrier(scene, root.GetTransform(), o.width);
             TriggerBox(root, vec3(o.width, 2.0f, 0.6f)).SetCenter(vec3(0, 1, 0));
-            root.AddComponent<Obstacle>().SetDamage(o.damage);
+            auto& obstacle = root.AddComponent<Obstacle>();
+            obstacle.SetDamage(o.damage);
+            obstacle.SetLook(&look.GetTransform());
             break;
+        }
         case ObjectType::Cash:
             models::Cash(scene, root.GetTransform())
                 .GetTransform()
@@ -218,9 +231,9 @@ void BuildTrackObject(Scene& scene, Transform& parent, const LevelObject& o, int
             root.AddComponent<SpeedBooster>();
             break;
         case ObjectType::Ramp: {
-            models::Ramp(scene, root.GetTransform(), o.width, 2.2f, 0.7f)
-                .GetTransform()
-                .SetLocalPosition(vec3(0, 0, -1.1f));
+            GameObject& top = models::Ramp(scene, root.GetTransform(), o.width, 2.2f, 0.7f);
+            top.GetTransform().SetLocalPosition(vec3(0, 0, -1.1f));
+            AnimateRampStripes(root, top);
             TriggerBox(root, vec3(o.width, 2.0f, 2.0f)).SetCenter(vec3(0, 1, 0));
             root.AddComponent<Jumper>();
             break;
@@ -228,6 +241,22 @@ void BuildTrackObject(Scene& scene, Transform& parent, const LevelObject& o, int
         default:
             break;
     }
+}
+
+/// The town around the level's road, reaching past the finish that follows it.
+void BuildScenery(Scene& scene, Transform& parent, const LevelDef& level) {
+    constexpr float FinishLength = 30;  // the finish zone's own stretch of road
+    models::StreetPlan plan;
+    plan.start = 0;
+    plan.end = PlatformLength * static_cast<float>(level.platforms) + FinishLength;
+    plan.roadHalfWidth = (RoadRightEdge - RoadLeftEdge) * 0.5f;
+    for (const LevelObject& o : level.objects) {
+        if (o.type != ObjectType::Shop && o.type != ObjectType::Buyer) continue;
+        float half = std::max(o.length, 3.0f) * 0.5f;
+        plan.busy[o.side == Side::Left ? 0 : 1].push_back({o.z - half, o.z + half});
+    }
+    plan.seed = static_cast<std::uint32_t>(level.platforms * 7919 + level.objects.size() * 31 + 1);
+    models::Street(scene, parent, plan);
 }
 
 }  // namespace
@@ -283,6 +312,7 @@ engine::Template MakeLevelTemplate(const LevelDef& level, const ItemCatalog& cat
                 else
                     BuildTrackObject(scene, things.GetTransform(), o, index);
             }
+            BuildScenery(scene, root.GetTransform(), level);
             root.AddComponent<Level>();
             return root;
         });

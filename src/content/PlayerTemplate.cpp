@@ -6,7 +6,6 @@
 #include "content/models/Models.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/SynthClips.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
@@ -91,59 +90,63 @@ ShopingCart& BuildCart(Scene& scene, Transform& player) {
 
 }  // namespace
 
-engine::Template MakePlayerTemplate(const GameSettings& game) {
-    return engine::Template("Player", [game](Scene& scene, Transform* parent) -> GameObject& {
-        GameObject& player = scene.CreateObject("Player", parent);
-        player.SetLayer(LayerPlayer);
-        player.GetTransform().SetPosition(game.playerStart);
-        auto& body = player.AddComponent<engine::Rigidbody>();
-        body.SetKinematic(true);
-        body.SetUseGravity(false);
-        body.SetMass(game.playerMass);
-        auto& capsule = player.AddComponent<engine::CapsuleCollider>();
-        capsule.SetRadius(0.4f);
-        capsule.SetHeight(1.8f);
-        capsule.SetCenter(vec3(0, 0.9f, 0));
+engine::Template MakePlayerTemplate(const GameSettings& game, GameSoundsPtr sounds) {
+    if (!sounds) sounds = std::make_shared<const GameSounds>();
+    return engine::Template(
+        "Player", [game, sounds](Scene& scene, Transform* parent) -> GameObject& {
+            GameObject& player = scene.CreateObject("Player", parent);
+            player.SetLayer(LayerPlayer);
+            player.GetTransform().SetPosition(game.playerStart);
+            auto& body = player.AddComponent<engine::Rigidbody>();
+            body.SetKinematic(true);
+            body.SetUseGravity(false);
+            body.SetMass(game.playerMass);
+            auto& capsule = player.AddComponent<engine::CapsuleCollider>();
+            capsule.SetRadius(0.4f);
+            capsule.SetHeight(1.8f);
+            capsule.SetCenter(vec3(0, 0.9f, 0));
 
-        auto& animator = player.AddComponent<engine::Animator>();
-        for (const char* name :
-             {PlayerAnimator::Push, PlayerAnimator::Jump, PlayerAnimator::Falling,
-              PlayerAnimator::Grounded, PlayerAnimator::FlatImpact, PlayerAnimator::Sad})
-            animator.DefineBool(name);
-        animator.SetBool(PlayerAnimator::Grounded, true);
-        player.AddComponent<PlayerAnimator>();
-        auto& movement = player.AddComponent<PlayerMovement>();
-        movement.SetForwardSpeed(game.forwardSpeed);
-        movement.SetForwardSpeedBoost(game.forwardSpeedBoost);
-        movement.SetHorizontalSpeed(game.horizontalSpeed);
+            auto& animator = player.AddComponent<engine::Animator>();
+            for (const char* name :
+                 {PlayerAnimator::Push, PlayerAnimator::Jump, PlayerAnimator::Falling,
+                  PlayerAnimator::Grounded, PlayerAnimator::FlatImpact, PlayerAnimator::Sad})
+                animator.DefineBool(name);
+            animator.SetBool(PlayerAnimator::Grounded, true);
+            player.AddComponent<PlayerAnimator>();
+            auto& movement = player.AddComponent<PlayerMovement>();
+            movement.SetForwardSpeed(game.forwardSpeed);
+            movement.SetForwardSpeedBoost(game.forwardSpeedBoost);
+            movement.SetHorizontalSpeed(game.horizontalSpeed);
 
-        auto& source = player.AddComponent<engine::AudioSource>();
-        auto& audio = player.AddComponent<PlayerAudio>();
-        audio.SetAudioSource(&source);
-        audio.SetCollectedItemClip(engine::synth::Collect());
-        audio.SetCollectedMoneyClip(engine::synth::Coin());
-        audio.SetSoldClip(engine::synth::Sold());
-        audio.SetLostClip(engine::synth::Lost());
-        auto& character = player.AddComponent<Player>();
+            auto& source = player.AddComponent<engine::AudioSource>();
+            auto& audio = player.AddComponent<PlayerAudio>();
+            audio.SetAudioSource(&source);
+            audio.SetCollectedItemClip(sounds->collect);
+            audio.SetCollectedMoneyClip(sounds->coin);
+            audio.SetSoldClip(sounds->sold);
+            audio.SetLostClip(sounds->lost);
+            audio.SetBoostClip(sounds->boost);
+            audio.SetHitClip(sounds->hit);
+            auto& character = player.AddComponent<Player>();
 
-        models::CharacterModel look = models::Character(scene, player.GetTransform());
-        GameObject& check = scene.CreateObject("Ground check", &player.GetTransform());
+            models::CharacterModel look = models::Character(scene, player.GetTransform());
+            GameObject& check = scene.CreateObject("Ground check", &player.GetTransform());
 
-        engine::Text& price = engine::ui::CreateWorldLabel(scene, "Price", player.GetTransform(),
-                                                           vec3(0, 3.2f, 0.6f), {240, 90}, 0.01f);
-        price.SetFontSize(56);
-        auto& priceDisplay = price.GetGameObject().AddComponent<PlayerPriceDisplay>();
-        priceDisplay.SetPriceHeader(&price);
+            engine::Text& price = engine::ui::CreateWorldLabel(
+                scene, "Price", player.GetTransform(), vec3(0, 3.2f, 0.6f), {240, 90}, 0.01f);
+            price.SetFontSize(56);
+            auto& priceDisplay = price.GetGameObject().AddComponent<PlayerPriceDisplay>();
+            priceDisplay.SetPriceHeader(&price);
 
-        ShopingCart& cart = BuildCart(scene, player.GetTransform());
-        character.SetShopingCart(&cart);
-        character.SetPriceDisplay(&priceDisplay);
-        character.SetAudio(&audio);
-        character.SetBody(&look.root->GetTransform());
-        character.SetGroundCheck(&check.GetTransform());
-        character.SetGround(engine::LayerBit(LayerGround));
-        return player;
-    });
+            ShopingCart& cart = BuildCart(scene, player.GetTransform());
+            character.SetShopingCart(&cart);
+            character.SetPriceDisplay(&priceDisplay);
+            character.SetAudio(&audio);
+            character.SetBody(&look.root->GetTransform());
+            character.SetGroundCheck(&check.GetTransform());
+            character.SetGround(engine::LayerBit(LayerGround));
+            return player;
+        });
 }
 
 }  // namespace content

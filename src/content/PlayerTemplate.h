@@ -5,6 +5,7 @@
 #include <glm/vec3.hpp>
 
 #include "content/ContentData.h"
+#include "content/GameSounds.h"
 #include "engine/core/Template.h"
 
 namespace content {
@@ -22,6 +23,7 @@ constexpr glm::vec3 CartInsideMax{0.75f, 3.2f, 1.1f};
 /// Thickness of the walls' colliders, outside the inside above.
 constexpr float CartWallThickness = 0.3f;
 
-engine::Template MakePlayerTemplate(const GameSettings& game);
+/// `sounds` are shared by every clone; without them the template makes its own set once.
+engine::Template MakePlayerTemplate(const GameSettings& game, GameSoundsPtr sounds = nullptr);
 
 }  // namespace content

@@ -82,6 +82,9 @@ void Player::Initialize(TouchHandler& touchHandler, BoostSpeedEffect& speedEffec
 
 void Player::OnDestroy() {
     _subscriptions.Clear();
+    // Coins and the speed overlay of this run end with it: the next player starts clean.
+    if (AddedMoneyEffect* effect = _moneyEffect.Get()) effect->Cancel();
+    if (BoostSpeedEffect* boost = _boostEffect.Get()) boost->Hide();
 }
 
 void Player::UpdatePrice() {
@@ -127,6 +130,7 @@ void Player::OneEffectCompleted(int cash) {
 }
 
 void Player::OnSpeedBoosted() {
+    if (_audio) _audio->PlayBoostClip();
     if (_movement) _movement->SetSpeedBoost();
     if (_playerAnimator) _playerAnimator->SetSpeedAnimation(2);
     if (_boostEffect) _boostEffect->Show();
@@ -144,6 +148,7 @@ void Player::RaiseDied() {
 
 void Player::OnCartCrashed() {
     if (_movement) _movement->DisableMovement();
+    OffSpeedBoosted();  // a wrecked run is not a fast one: the overlay goes
     if (_playerAnimator) _playerAnimator->OnSad(true);
     engine::Time::SetTimeScale(CrashTimeScale);
     // Not tied to this player: the slow motion must end even if the player is gone by then.
@@ -174,6 +179,7 @@ void Player::Fall() {
         body->SetKinematic(false);
     }
     if (_movement) _movement->DisableMovement();
+    OffSpeedBoosted();
     engine::tween::DelayedCall(
         GetScene(), DeathDelay, [this] { RaiseDied(); }, GetLife());
     engine::tween::DelayedCall(

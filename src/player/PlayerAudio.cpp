@@ -22,3 +22,9 @@ void PlayerAudio::PlaySoldClip() {
 void PlayerAudio::PlayLostClip() {
     Play(_lostClip);
 }
+void PlayerAudio::PlayBoostClip() {
+    Play(_boostClip);
+}
+void PlayerAudio::PlayHitClip() {
+    Play(_hitClip);
+}

@@ -19,12 +19,18 @@ public:
     void SetCollectedMoneyClip(engine::AudioClipPtr clip) { _collectedMoneyClip = std::move(clip); }
     void SetSoldClip(engine::AudioClipPtr clip) { _soldClip = std::move(clip); }
     void SetLostClip(engine::AudioClipPtr clip) { _lostClip = std::move(clip); }
+    void SetBoostClip(engine::AudioClipPtr clip) { _boostClip = std::move(clip); }
+    void SetHitClip(engine::AudioClipPtr clip) { _hitClip = std::move(clip); }
 
     /// A good entered or left the cart.
     void PlayCollectedItemClip();
     void PlayCollectedMoeyClip();
     void PlaySoldClip();
     void PlayLostClip();
+    /// A speed booster took the cart.
+    void PlayBoostClip();
+    /// The cart ran into an obstacle.
+    void PlayHitClip();
 
     std::string TypeName() const override { return "PlayerAudio"; }
 
@@ -36,4 +42,6 @@ private:
     engine::AudioClipPtr _collectedMoneyClip;
     engine::AudioClipPtr _soldClip;
     engine::AudioClipPtr _lostClip;
+    engine::AudioClipPtr _boostClip;
+    engine::AudioClipPtr _hitClip;
 };

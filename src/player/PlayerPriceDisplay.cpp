@@ -1,5 +1,6 @@
 #include "player/PlayerPriceDisplay.h"
 
+#include "engine/core/Transform.h"
 #include "engine/ui/Text.h"
 #include "format/ShortScale.h"
 
@@ -9,6 +10,12 @@ void PlayerPriceDisplay::SetPriceHeader(engine::Text* header) {
 
 std::string PlayerPriceDisplay::PriceText(int price) {
     return "$" + ShortScale::ParseInt(price, 3, 1000, true);
+}
+
+void PlayerPriceDisplay::Start() {
+    engine::Transform& t = GetTransform();
+    engine::vec3 p = t.LocalPosition();
+    if (p.y < MinHeight) t.SetLocalPosition({p.x, MinHeight, p.z});
 }
 
 void PlayerPriceDisplay::UpdatePrice(int price) {

@@ -23,6 +23,11 @@ public:
     /// "$" and the short-scale text of `price`: 1999 gives "$1K", -20 gives "$-20".
     static std::string PriceText(int price);
 
+    /// The label rides at least this high over the character, clear of the cart's cash pop-up
+    /// below it, so the two never print over each other.
+    static constexpr float MinHeight = 4.3f;
+    void Start() override;
+
     std::string TypeName() const override { return "PlayerPriceDisplay"; }
 
 private:

@@ -60,6 +60,12 @@ void AddedMoneyEffect::MoneyOnTarget() {
     LaunchWaiting();
 }
 
+void AddedMoneyEffect::Cancel() {
+    _waiting = 0;
+    for (auto& ref : _money)
+        if (Money2D* coin = ref.Get(); coin && coin->IsBusy()) coin->Stop();
+}
+
 void AddedMoneyEffect::LaunchWaiting() {
     while (_waiting > 0) {
         Money2D* coin = GetMoney2D();

@@ -32,6 +32,9 @@ public:
     int Count() const { return _count; }
     /// Coins still waiting for a free one to launch.
     int Waiting() const { return _waiting; }
+    /// Drops every coin still in the air or waiting for a free one, without a landing: their
+    /// money belonged to a run that is over. Called when the player they were earned by goes.
+    void Cancel();
     const std::vector<engine::ObjectRef<Money2D>>& Pool() const { return _money; }
 
     void Awake() override;

@@ -1,10 +1,12 @@
 #include "screens/BuildScreens.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIBuild.h"
 #include "flow/PlayerWallet.h"
+#include "screens/ButtonSound.h"
 
 using engine::Button;
 using engine::Color;
@@ -130,6 +132,18 @@ Screens BuildScreens(engine::Scene& scene, const ScreensSettings& settings) {
           settings.controlsHint, 40);
     s.controlHeader = &hint.GetGameObject().AddComponent<ControlHeader>();
 
+    // The sound switch, under the balance.
+    GameObject& sound = ButtonObject(scene, "SoundButton", menu.GetTransform(), {1, 1}, {190, 72},
+                                     {-24 - 95, -116 - 36}, "button", "");
+    RectTransform& soundCaption = Stretched(scene, "SoundButtonCaption", sound.GetTransform());
+    s.soundCaption =
+        &soundCaption.GetGameObject().AddComponent<Text>(SoundButton::OnText, White, 34);
+    s.soundButton = &sound.AddComponent<SoundButton>();
+    s.soundButton->SetCaption(*s.soundCaption);
+    if (settings.settingsDirectory)
+        s.soundButton->SetSettingsDirectory(*settings.settingsDirectory);
+    s.mainMenu->SetSoundButton(*s.soundButton);
+
     s.mainMenu->SetWalletDisplay(*s.walletDisplay);
     s.mainMenu->SetShopButton(*s.shopButton);
     s.mainMenu->SetLevelHeader(*s.levelHeader);
@@ -192,6 +206,11 @@ Screens BuildScreens(engine::Scene& scene, const ScreensSettings& settings) {
     Image& coverImage = Picture(cover.GetGameObject(), "", Color(0, 0, 0, 1));
     s.transitionScreen = &cover.GetGameObject().AddComponent<TransitionScreen>();
     s.transitionScreen->SetImageTransition(coverImage);
+
+    // Every button clicks audibly.
+    auto& uiAudio = canvas.GetGameObject().AddComponent<engine::AudioSource>();
+    for (GameObject* button : {&shop, &sound, &restart, &next})
+        button->AddComponent<ButtonSound>().SetSound(&uiAudio, settings.tapClip);
 
     s.uiManager->SetMainMenu(*s.mainMenu);
     s.uiManager->SetLoseScreen(*s.loseScreen);

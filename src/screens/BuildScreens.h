@@ -10,8 +10,11 @@
 // Sprites are named; the renderer generates the ones used here: "coin", "button", "hand",
 // "rounded"; a nameless image is a plain rectangle.
 
+#include <filesystem>
+#include <optional>
 #include <string>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -30,6 +33,10 @@ struct ScreensSettings {
     PlayerWallet* wallet = nullptr;
     std::string shopNotice = "Shop coming soon";
     std::string controlsHint = "Hold and drag to steer";
+    /// Played by every button when clicked; none: silent buttons.
+    engine::AudioClipPtr tapClip = nullptr;
+    /// Where the sound switch keeps its choice; none: it lasts only this run.
+    std::optional<std::filesystem::path> settingsDirectory = std::nullopt;
 };
 
 struct Screens {
@@ -45,6 +52,8 @@ struct Screens {
     LevelHeader* levelHeader = nullptr;
     engine::Text* levelHeaderText = nullptr;
     ControlHeader* controlHeader = nullptr;
+    SoundButton* soundButton = nullptr;
+    engine::Text* soundCaption = nullptr;
     LoseScreen* loseScreen = nullptr;
     LevelFailedTitle* levelFailedTitle = nullptr;
     engine::Text* titleLevel = nullptr;

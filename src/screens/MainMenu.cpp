@@ -25,12 +25,14 @@ void MainMenu::Hide() {
     if (_shopButton) _shopButton->Hide();
     if (_levelHeader) _levelHeader->Hide();
     if (_controlHeader) _controlHeader->Hide();
+    if (_soundButton) _soundButton->Hide();
 }
 
 void MainMenu::Show() {
     if (_shopButton) _shopButton->Show();
     if (_levelHeader) _levelHeader->Show();
     if (_controlHeader) _controlHeader->Show();
+    if (_soundButton) _soundButton->Show();
 }
 
 void MainMenu::OnDestroy() {

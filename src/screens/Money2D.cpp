@@ -19,6 +19,11 @@ bool Money2D::IsBusy() const {
     return GetGameObject().ActiveInHierarchy() && _flight.IsActive();
 }
 
+void Money2D::Stop() {
+    _flight.Kill();
+    GetGameObject().SetActive(false);
+}
+
 void Money2D::Update() {
     if (!_flight.IsActive()) GetGameObject().SetActive(false);
 }

@@ -22,6 +22,8 @@ public:
     /// Switches the coin on and flies it to where `taget` is now; on landing the coin switches
     /// itself off, then calls `callback`.
     void PlayEffect(engine::RectTransform& taget, std::function<void()> callback);
+    /// Ends the flight where it is, without landing: no callback; the coin is free again.
+    void Stop();
     /// In flight: switched on and its flight still running. A coin whose flight was killed (the
     /// kill of all tweens at a screen switch) is free again.
     bool IsBusy() const;

@@ -119,6 +119,7 @@ engine::Routine FinishZone::AwardScenario(engine::ObjectRef<Player> player) {
     box.ItemsExplosion(_powerForce);
     player->EnablePhysics();
     ForceUP(static_cast<float>(_powerForce));
+    boardRoad.BeginFlight();
     player->PlayerAnimator()->OnFalling(true);
     Play(_fallingClip);
 

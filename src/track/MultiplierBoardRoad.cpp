@@ -1,7 +1,9 @@
 #include "track/MultiplierBoardRoad.h"
 
+#include <cmath>
 #include <stdexcept>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "track/MultiplierBoard.h"
@@ -11,6 +13,20 @@ MultiplierBoardRoad::MultiplierBoardRoad()
 
 void MultiplierBoardRoad::SetTarget(engine::Transform* target) {
     _target.Reset(target ? &target->GetGameObject() : nullptr);
+}
+
+void MultiplierBoardRoad::SetFloorSounds(engine::AudioSource* source,
+                                         std::vector<engine::AudioClipPtr> notes) {
+    _floorSource.Reset(source);
+    _floorNotes = std::move(notes);
+}
+
+void MultiplierBoardRoad::BeginFlight() {
+    _flying = true;
+    _floorsSounded = 0;
+    engine::GameObject* target = _target.Get();
+    const float y = target ? target->GetTransform().Position().y : 0.0f;
+    _lastFloor = static_cast<int>(std::floor(y / static_cast<float>(_scaleOffset)));
 }
 
 void MultiplierBoardRoad::Awake() {
@@ -55,6 +71,19 @@ void MultiplierBoardRoad::SetBoardSettings(MultiplierBoard& board) {
 void MultiplierBoardRoad::FixedUpdate() {
     engine::GameObject* target = _target.Get();
     if (!target || _multiplierBoards.empty()) return;
+    if (_flying) {
+        // One note a step at most, for the highest floor reached so far.
+        const int floor = static_cast<int>(
+            std::floor(target->GetTransform().Position().y / static_cast<float>(_scaleOffset)));
+        if (floor > _lastFloor) {
+            _lastFloor = floor;
+            if (engine::AudioSource* source = _floorSource.Get(); source && !_floorNotes.empty())
+                source->PlayOneShot(
+                    _floorNotes[static_cast<std::size_t>(_floorsSounded) % _floorNotes.size()],
+                    0.7f);
+            ++_floorsSounded;
+        }
+    }
     if (target->GetTransform().Position().y < _centerRoad) return;
     MultiplierBoard* lowest = _multiplierBoards.front();
     SetBoardSettings(*lowest);
@@ -66,6 +95,7 @@ void MultiplierBoardRoad::FixedUpdate() {
 void MultiplierBoardRoad::ActivateBoard(float positionY) {
     if (_multiplierBoards.empty())
         throw std::logic_error("multiplier tower '" + GetGameObject().Name() + "' has no boards");
+    _flying = false;
     const int count = static_cast<int>(_multiplierBoards.size());
     int index = count / 2;
     auto localHeight = [this](int i) {

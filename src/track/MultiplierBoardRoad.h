@@ -8,12 +8,16 @@
 #include <vector>
 
 #include "cargo/ColorsChanger.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 #include "engine/core/Life.h"
 #include "engine/core/Math.h"
 #include "engine/core/Template.h"
 
 class MultiplierBoard;
+namespace engine {
+class AudioSource;
+}
 
 class MultiplierBoardRoad : public engine::Component {
 public:
@@ -21,6 +25,14 @@ public:
 
     // Authored setting: the board template, cloned once per board.
     void SetMultiplierBoard(engine::Template board) { _multiplierBoard = std::move(board); }
+    // Authored setting: the notes played, in turn, for each floor the flying character passes.
+    void SetFloorSounds(engine::AudioSource* source, std::vector<engine::AudioClipPtr> notes);
+
+    /// The character has been thrown up: from now until a board is chosen, every floor (one
+    /// board's step) it rises past plays the next note.
+    void BeginFlight();
+    /// Floor notes played since the last BeginFlight.
+    int FloorsSounded() const { return _floorsSounded; }
 
     /// Follows `target`'s height from the next physics step.
     void SetTarget(engine::Transform* target);
@@ -64,4 +76,9 @@ private:
     int _scaleOffset;
     float _colorChangeStep;
     engine::ObjectRef<engine::GameObject> _target;
+    engine::ObjectRef<engine::AudioSource> _floorSource;
+    std::vector<engine::AudioClipPtr> _floorNotes;
+    bool _flying = false;
+    int _lastFloor = 0;
+    int _floorsSounded = 0;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // A hazard on the road: the first cart that runs into it takes its damage (goods knocked out,
-// or an empty cart wrecked); after that the obstacle is spent.
+// or an empty cart wrecked); after that the obstacle is spent. The hit shows: the barrier's model
+// tips and flies ahead, the cart's model jolts, the camera shakes (looks only, rules unchanged).
 
 #include <string>
 
@@ -12,11 +13,16 @@ public:
     void SetDamage(int damage) { _damage = damage; }
     int Damage() const { return _damage; }
     bool IsCollision() const { return isCollision; }
+    /// Authored setting: the barrier's model, thrown by a hit (none: it stays).
+    void SetLook(engine::Transform* look) { _look = look; }
 
     void OnTriggerEnter(engine::Collider& other) override;
     std::string TypeName() const override { return "Obstacle"; }
 
 private:
+    void ShowHit(engine::GameObject& cart);
+
+    engine::Transform* _look = nullptr;
     int _damage = 0;
     bool isCollision = false;
 };

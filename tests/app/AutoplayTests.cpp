@@ -29,7 +29,7 @@ TEST(Autoplay, TenLevelsPrintTenLinesAndMostlyWin) {
     std::vector<std::string> lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 10u) << r.out;
     const std::regex format(
-        R"re(\{"level":(\d+),"result":"(won|lost)","money":(-?\d+),"balance":(-?\d+),"frames":(\d+)\})re");
+        R"re(\{"level":(\d+),"result":"(won|lost)","money":(-?\d+),"balance":(-?\d+),"frames":(\d+),"multiplier":(\d+\.\d)\})re");
     int wins = 0;
     int expectedLevel = 0;
     for (auto& line : lines) {
@@ -41,6 +41,11 @@ TEST(Autoplay, TenLevelsPrintTenLinesAndMostlyWin) {
         wins += won;
         if (won) ++expectedLevel;
         EXPECT_GT(std::stoll(m[5]), 0) << line;
+        // A won level names the board it landed on; a lost one has none.
+        if (won)
+            EXPECT_GT(std::stod(m[6]), 0) << line;
+        else
+            EXPECT_EQ(m[6], "0.0") << line;
     }
     EXPECT_GE(wins, 8) << r.out;
 }
@@ -65,4 +70,22 @@ TEST(Autoplay, SameSeedSameRun) {
         ASSERT_TRUE(std::filesystem::exists(a.Path() / file));
         EXPECT_EQ(ReadText(a.Path() / file), ReadText(b.Path() / file));
     }
+}
+
+// Skill 1 is the perfect player the autopilot has always been: the same lines, byte for byte,
+// as a run without the flag; a careless player on the same seed plays a run of its own.
+TEST(Autoplay, SkillOneIsThePerfectPlayer) {
+    auto run = [](const std::vector<std::string>& extra) {
+        TempDir dir;
+        std::vector<std::string> args = {"--headless", "--autoplay", "--levels",   "3",
+                                         "--seed",     "11",         "--data-dir", dir.Str()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        RunResult r = RunGame(args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return r.out;
+    };
+    const std::string plain = run({});
+    ASSERT_EQ(Lines(plain).size(), 3u) << plain;
+    EXPECT_EQ(run({"--autoplay-skill", "1"}), plain);
+    EXPECT_NE(run({"--autoplay-skill", "0"}), plain);
 }

@@ -11,8 +11,9 @@ using namespace apptest;
 TEST(CommandLine, HelpListsEveryFlag) {
     RunResult r = RunGame({"--help"});
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* flag : {"--headless", "--fps", "--data-dir", "--content", "--autoplay",
-                             "--levels", "--frames", "--seed", "--screenshot", "--stats", "--help"})
+    for (const char* flag :
+         {"--headless", "--fps", "--data-dir", "--content", "--autoplay", "--autoplay-skill",
+          "--levels", "--frames", "--seed", "--screenshot", "--stats", "--help"})
         EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
     EXPECT_TRUE(r.err.empty()) << r.err;
 }
@@ -31,6 +32,9 @@ TEST(CommandLine, BadFlagsAndValuesGiveUsageAndExit2) {
         {"--headless", "--seed", "99999999999999999999", "--frames", "1"},
         {"--headless", "--frames=1", "--autoplay=yes"},
         {"--headless", "--frames", "1", "stray"},
+        {"--headless", "--frames", "1", "--autoplay-skill", "1.5"},
+        {"--headless", "--frames", "1", "--autoplay-skill", "-0.1"},
+        {"--headless", "--frames", "1", "--autoplay-skill", "good"},
         {"--headless"},  // nothing says when to stop
     };
     for (auto& args : cases) {

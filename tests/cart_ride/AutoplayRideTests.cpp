@@ -3,12 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <set>
 #include <sstream>
+#include <string>
 
 #include "GameRun.h"
 #include "RideProbe.h"
@@ -43,6 +42,7 @@ struct LevelTally {
     int escaped = 0;     // of those, goods seen outside the walls at least once
     long outFrames = 0;  // good-frames outside
     bool ended = false;
+    std::string first;  // where the first good was seen out
 };
 
 }  // namespace
@@ -76,13 +76,13 @@ TEST(AutoplayRide, NoListedGoodLeavesTheWallsInAnyBundledLevel) {
                     if (seen.insert(item).second) ++t.loose;
                     if (ride::Inside(ride::InCart(*cart, *item))) continue;
                     ++t.outFrames;
-                    if (escaped.insert(item).second) {
-                        ++t.escaped;
+                    if (escaped.insert(item).second && t.escaped++ == 0) {
                         const engine::vec3 p = ride::InCart(*cart, *item);
-                        if (std::getenv("TD_RIDE_TRACE"))
-                            std::printf("level %d frame %ld %s out at %.2f %.2f %.2f, %zu goods\n",
-                                        current + 1, frame, item->Name().c_str(), p.x, p.y, p.z,
-                                        cart->Items().size());
+                        std::ostringstream first;
+                        first << "first: " << item->Name() << " at (" << p.x << ", " << p.y << ", "
+                              << p.z << ") in the cart's frame on frame " << frame << ", with "
+                              << cart->Items().size() << " goods listed";
+                        t.first = first.str();
                     }
                 }
             }
@@ -102,7 +102,8 @@ TEST(AutoplayRide, NoListedGoodLeavesTheWallsInAnyBundledLevel) {
             totalEscaped += tally[i].escaped;
             if (tally[i].escaped)
                 report << " level " << i + 1 << ": " << tally[i].escaped << " of " << tally[i].loose
-                       << " loose goods out (" << tally[i].outFrames << " good-frames);";
+                       << " loose goods out (" << tally[i].outFrames << " good-frames; "
+                       << tally[i].first << ");";
         }
         EXPECT_EQ(totalEscaped, 0) << report.str();
         EXPECT_EQ(scene.Errors().Count(), 0u);

@@ -15,9 +15,12 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "flow/Level.h"
+#include "flow/PlayerWallet.h"
 #include "player/Player.h"
 #include "player/PlayerAudio.h"
 #include "player/PlayerPriceDisplay.h"
+#include "screens/AddedMoneyEffect.h"
+#include "screens/UIManager.h"
 #include "track/Box.h"
 #include "track/FinishZone.h"
 #include "track/MultiplierBoardRoad.h"
@@ -143,4 +146,35 @@ TEST_F(Session, ALostRunEndsTheLevelAndRestartBuildsItAgain) {
     EXPECT_NE(All<Player>()[0], fallen);
     EXPECT_TRUE(session->View().waitingForFirstTap);
     EXPECT_EQ(session->View().level, &set.levels[0]);
+}
+
+// Coins of a level that has ended, in the air or still waiting for a free coin of the pool,
+// never count for the level that follows.
+TEST_F(Session, CoinsOfAnEndedLevelNeverCountInTheNextOne) {
+    Step(2);
+    auto* effect = scene.FindFirstObjectOfType<AddedMoneyEffect>();
+    auto* ui = scene.FindFirstObjectOfType<UIManager>();
+    auto* wallet = scene.FindFirstObjectOfType<PlayerWallet>();
+    ASSERT_TRUE(effect && ui && wallet);
+    ui->OnPlayerDied();
+    std::optional<glm::vec2> restart;
+    for (int i = 0; i < 300 && !restart; ++i) {
+        Step();
+        restart = session->View().endButton;
+    }
+    ASSERT_TRUE(restart);
+    // More coins than the pool holds: 40 fly, the rest wait for a free one.
+    effect->Play(static_cast<int>(effect->Pool().size()) + 6);
+    Step(3);
+    ASSERT_GT(effect->Waiting(), 0);
+    const int balance = wallet->AmountMoney();
+    platform.Tap(*restart);
+    Step(600);  // long enough for any coin to land
+    EXPECT_EQ(wallet->AmountMoneyPerLevel(), 0);
+    EXPECT_EQ(wallet->AmountMoney(), balance);
+    EXPECT_EQ(effect->Waiting(), 0);
+    // The effect still works for the new level.
+    effect->Play(2);
+    Step(200);
+    EXPECT_EQ(wallet->AmountMoneyPerLevel(), 4);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "cargo/Buyer.h"
 #include "cargo/BuyerDisplay.h"
@@ -11,12 +12,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/render/Material.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/ui/Image.h"
 #include "flow/Level.h"
 #include "flow/Platform.h"
 #include "track/Jumper.h"
 #include "track/Obstacle.h"
+#include "track/TextureChanger.h"
 
 using namespace content;
 
@@ -90,4 +94,38 @@ TEST(LevelTemplates, BuyerBoardShowsAGeneratedSmileWhenTheCountHides) {
     const auto& names = engine::SpriteLibrary::BuiltInNames();
     const std::string sprite = smile->GetComponent<engine::Image>()->Sprite();
     EXPECT_NE(std::find(names.begin(), names.end(), sprite), names.end()) << sprite;
+}
+
+// Every ramp of the bundled levels animates its stripes: the top's texture cycles through the
+// stripe frames, one every tenth of a second.
+TEST(LevelTemplates, RampStripesCycle) {
+    ContentSet set = LoadContent(BundledContent());
+    ItemCatalog catalog = MakeItemCatalog(set.items);
+    int ramps = 0;
+    for (const LevelDef& def : set.levels) {
+        SCOPED_TRACE(def.file);
+        engine::Scene scene;
+        engine::HeadlessPlatform platform(scene);
+        engine::GameObject& root = scene.Instantiate(MakeLevelTemplate(def, catalog));
+        const auto jumpers = root.GetComponentsInChildren<Jumper>();
+        const auto changers = root.GetComponentsInChildren<TextureChanger>();
+        ASSERT_EQ(changers.size(), jumpers.size());
+        if (changers.empty()) continue;
+        ramps += static_cast<int>(changers.size());
+        std::vector<std::set<std::string>> seen(changers.size());
+        for (int frame = 0; frame < 60; ++frame) {
+            platform.Step();
+            for (std::size_t i = 0; i < changers.size(); ++i) {
+                ASSERT_NE(changers[i]->TextureMaterial(), nullptr);
+                seen[i].insert(changers[i]->TextureMaterial()->MainTexture());
+            }
+        }
+        const auto& names = engine::SpriteLibrary::BuiltInNames();
+        for (const auto& frames : seen) {
+            EXPECT_EQ(frames.size(), 3u);
+            for (const std::string& f : frames)
+                EXPECT_NE(std::find(names.begin(), names.end(), f), names.end()) << f;
+        }
+    }
+    EXPECT_GT(ramps, 0);
 }

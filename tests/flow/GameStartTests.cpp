@@ -414,3 +414,21 @@ TEST_F(Game, AMissingReferenceIsReportedByNameInsteadOfCrashing) {
     platform.Step(5);
     EXPECT_EQ(scene.Errors().Count(), 1u);
 }
+
+// A crash on a machine that draws two frames a second: slow motion ends after one second and
+// the level is lost after two seconds of the clock, not of the capped frame time.
+TEST_F(Game, ACrashKeepsItsRealTimeWaitsWhenFramesAreSlow) {
+    Launch();
+    int diedAtFrame = -1, frame = 0;
+    playerSpawner.PlayerDied.Add([&] { diedAtFrame = frame; });
+    platform.SetFrameTime(0.5f);
+    playerSpawner.CurrentPlayer()->ShopingCart()->Crashed.Raise();
+    EXPECT_FLOAT_EQ(Time::TimeScale(), 0.4f);
+    std::vector<float> scales;
+    for (frame = 1; frame <= 6; ++frame) {
+        platform.Step();
+        scales.push_back(Time::TimeScale());
+    }
+    EXPECT_EQ(diedAtFrame, 4);
+    EXPECT_EQ(scales, (std::vector<float>{0.4f, 1, 1, 1, 1, 1}));
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "PlayerFixture.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
@@ -156,4 +158,33 @@ TEST_F(PlayerTest, AReplacedPlayerNeitherDiesLateNorHearsTheMoneyEffect) {
     RunFrames(200);
     EXPECT_EQ(died, 0);
     EXPECT_FLOAT_EQ(Time::TimeScale(), 1.0f);  // the slow motion still ended
+}
+
+// However a boosted run ends, the speed overlay does not stay on over the next screens.
+TEST_F(PlayerTest, ABoostEndsWithACrashAFallOrTheNextPlayer) {
+    scene.Destroy(player->GetGameObject());
+    RunFrames(1);
+    for (const std::string end : {"crash", "fall", "replaced"}) {
+        SCOPED_TRACE(end);
+        Spawn();
+        Cart().SpeedBoost();
+        ASSERT_TRUE(boost.IsShown());
+        if (end == "crash") {
+            Cart().TakeDamage(1);  // the empty cart is wrecked
+        } else if (end == "fall") {
+            player->GetTransform().SetPosition({7, 0, 20});  // beside the road
+            RunFrames(3);
+            ASSERT_TRUE(player->IsFell());
+        } else {
+            scene.Destroy(player->GetGameObject());
+            RunFrames(1);
+        }
+        EXPECT_FALSE(boost.IsShown());
+        if (end != "replaced") {
+            EXPECT_FLOAT_EQ(player->PlayerAnimator()->GetAnimator()->Speed(), 1);
+            scene.Destroy(player->GetGameObject());
+        }
+        RunFrames(200);
+        Time::SetTimeScale(1);
+    }
 }

@@ -17,9 +17,9 @@ TEST(Mixer, OverlappingOneShotsAddUpAndEndOnTheirOwn) {
     mixer.PlayOneShot(Constant(0.2f, 300), 0.5f);
     std::vector<float> out(200);
     mixer.Mix(out.data(), 200);
-    // Both sound at first (0.2 + 0.1, gently compressed), then only the longer one.
-    EXPECT_NEAR(out[10], 0.3f / (1 + 0.3f * 0.3f), 1e-4f);
-    EXPECT_NEAR(out[150], 0.1f / (1 + 0.3f * 0.1f), 1e-4f);
+    // Both sound at first (0.2 + 0.1, under the limiter's threshold), then only the longer one.
+    EXPECT_FLOAT_EQ(out[10], 0.3f);
+    EXPECT_FLOAT_EQ(out[150], 0.1f);
     EXPECT_EQ(mixer.ActiveVoices(), 1u);
     mixer.Mix(out.data(), 200);
     EXPECT_EQ(mixer.ActiveVoices(), 0u);

@@ -212,6 +212,35 @@ TEST_F(RenderGl, ConfettiAndWorldLabelsShowOverTheScene) {
     EXPECT_GT(text, 0.05f);
 }
 
+TEST_F(RenderGl, AWorldLabelBehindAWallShowsOverItWithADarkRim) {
+    AddCamera(vec3(0, 0, -5), vec3(0));
+    auto& sun = scene.CreateObject("Sun");
+    sun.GetTransform().SetEulerAngles(vec3(50, 0, 0));
+    sun.AddComponent<DirectionalLight>();
+    // A bright wall filling the middle of the view, the label a few metres behind it.
+    scene.CreateObject("Wall").AddComponent<MeshRenderer>(MeshShape::Box, vec3(6, 6, 0.2f),
+                                                          Color(1, 1, 1, 1));
+    Picture wall = Frame(1);
+    auto& holder = scene.CreateObject("Holder");
+    holder.GetTransform().SetPosition(vec3(0, 0, 3));
+    auto& label =
+        ui::CreateWorldLabel(scene, "Price", holder.GetTransform(), vec3(0), vec2(300, 120), 0.01f);
+    label.SetText("$250");
+    label.SetFontSize(100);
+    label.SetColor(Color(1, 1, 1, 1));
+    Picture after = Frame(1);
+    if (!platform.GetRenderer()->GetFont()) GTEST_SKIP() << "no font on this machine";
+    const int x0 = 100, y0 = 250, x1 = 260, y1 = 390;
+    Color lit = wall.At(180, 320);
+    EXPECT_LT(wall.ShareNot(lit, x0, y0, x1, y1), 0.01f);
+    // White letters on a near-white wall are read by their dark outline.
+    int dark = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (glm::length(vec3(after.At(x, y))) < 0.35f) ++dark;
+    EXPECT_GT(dark, (x1 - x0) * (y1 - y0) / 50);
+}
+
 // A piece of a level built from the game's models, seen from the running camera's place.
 TEST_F(RenderGl, ModelsMakeALevelScene) {
     auto& cam = AddCamera(vec3(0, 7, -9), vec3(28, 0, 0));

@@ -5,10 +5,12 @@
 #include "../player/PlayerFixture.h"
 #include "TrackSupport.h"
 #include "cargo/ItemTransmitter.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "track/Cash.h"
 #include "track/Fliper.h"
 #include "track/Jumper.h"
+#include "track/Knock.h"
 #include "track/Obstacle.h"
 #include "track/SpeedBooster.h"
 #include "track/TextureChanger.h"
@@ -107,6 +109,59 @@ TEST_F(Track, AnObstacleKnocksOutItsDamageInGoodsEarliestFirst) {
         EXPECT_EQ(Cart().Count(), h.left);
         EXPECT_EQ(crashed, h.crashedSoFar);
     }
+}
+
+TEST_F(Track, AHitThrowsTheBarrierJoltsTheCartsModelAndShakesTheViewOnly) {
+    Load({1, 2, 3});
+    Obstacle& obstacle = Piece<Obstacle>("Obstacle", 10);
+    obstacle.SetDamage(1);
+    GameObject& barrier = scene.CreateObject("Barrier look", &obstacle.GetTransform());
+    obstacle.SetLook(&barrier.GetTransform());
+    auto& eye = scene.CreateObject("Camera").AddComponent<Camera>();
+    // The cart's model is its child of that name, as the player template builds it.
+    Transform* look = &scene.CreateObject("Cart look", &Cart().GetTransform()).GetTransform();
+    const vec3 lookRest = look->LocalPosition();
+    const vec3 cartRest = Cart().GetTransform().LocalPosition();
+    const glm::mat4 viewRest = eye.ViewMatrix();
+
+    // Up to the barrier, then a few frames into the hit.
+    Transform& t = player->GetTransform();
+    while (!obstacle.IsCollision() && t.Position().z < 14) {
+        t.SetPosition(t.Position() + vec3(0, 0, 0.2f));
+        platform.Step();
+    }
+    ASSERT_TRUE(obstacle.IsCollision());
+    platform.Step(4);
+    EXPECT_EQ(lost, std::vector<int>{1});  // the rules of a hit stand
+    EXPECT_NE(look->LocalPosition(), lookRest);
+    EXPECT_NE(eye.ViewMatrix(), viewRest);
+    // The cart itself, whose colliders the goods ride on, has not moved with its model.
+    EXPECT_EQ(Cart().GetTransform().LocalPosition(), cartRest);
+
+    platform.RunSeconds(1.0f);
+    EXPECT_LT(glm::distance(look->LocalPosition(), lookRest), 1e-4f);
+    EXPECT_GT(std::abs(glm::dot(look->LocalRotation(), quat(1, 0, 0, 0))), 0.9999f);
+    EXPECT_EQ(eye.ViewMatrix(), viewRest);
+    // The barrier's model lies ahead, tipped over; its trigger stayed.
+    EXPECT_GT(barrier.GetTransform().LocalPosition().z, 3.0f);
+    EXPECT_LT(std::abs(glm::dot(barrier.GetTransform().LocalRotation(), quat(1, 0, 0, 0))), 0.9f);
+    EXPECT_EQ(obstacle.GetTransform().Position().z, 10);
+}
+
+TEST(KnockTest, AJoltDuringAJoltStartsFromRestAndEndsThere) {
+    Scene scene;
+    HeadlessPlatform platform{scene};
+    GameObject& o = scene.CreateObject("Look");
+    o.GetTransform().SetLocalPosition({1, 2, 3});
+    Knock& knock = o.AddComponent<Knock>();
+    knock.Jolt({-9, 0, 6}, 0.2f);
+    platform.Step(5);
+    ASSERT_TRUE(knock.IsJolting());
+    knock.Jolt({-9, 0, -6}, 0.2f);  // hit again while still tilted
+    platform.RunSeconds(1.0f);
+    EXPECT_FALSE(knock.IsJolting());
+    EXPECT_LT(glm::distance(o.GetTransform().LocalPosition(), vec3(1, 2, 3)), 1e-4f);
+    EXPECT_GT(std::abs(glm::dot(o.GetTransform().LocalRotation(), quat(1, 0, 0, 0))), 0.9999f);
 }
 
 TEST_F(Track, AColliderWithoutACartLeavesTheObstacleArmed) {

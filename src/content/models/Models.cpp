@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "content/models/CharacterPose.h"
+#include "content/models/Parts.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshLibrary.h"
@@ -18,27 +19,6 @@ using engine::Scene;
 using engine::Transform;
 using engine::vec2;
 using engine::vec3;
-
-namespace {
-
-GameObject& Node(Scene& scene, const char* name, Transform& parent, vec3 pos,
-                 vec3 euler = vec3(0)) {
-    GameObject& o = scene.CreateObject(name, &parent);
-    o.GetTransform().SetLocalPosition(pos);
-    if (euler != vec3(0)) o.GetTransform().SetLocalEulerAngles(euler);
-    return o;
-}
-
-MeshRenderer& Part(Scene& scene, const char* name, Transform& parent, vec3 pos, MeshShape shape,
-                   vec3 size, Color color, vec3 euler = vec3(0)) {
-    return Node(scene, name, parent, pos, euler).AddComponent<MeshRenderer>(shape, size, color);
-}
-
-Color Darker(Color c, float f = 0.75f) {
-    return Color(vec3(c) * f, c.a);
-}
-
-}  // namespace
 
 CharacterModel Character(Scene& scene, Transform& parent, const CharacterColors& c) {
     GameObject& root = Node(scene, "Body", parent, vec3(0));
@@ -98,53 +78,82 @@ CharacterModel Buyer(Scene& scene, Transform& parent) {
 }
 
 engine::GameObject& Cart(Scene& scene, Transform& parent) {
-    const Color metal{0.78f, 0.80f, 0.85f, 1};
-    const Color blue{0.18f, 0.52f, 0.95f, 1};
+    // The basket's inside is the cart's bed: x within +-0.75, z from -0.7 to 1.1, floor at
+    // y = 0.6, rim at 1.4. Its sides are see-through wire mesh on a chrome frame.
+    const Color chrome{0.84f, 0.87f, 0.92f, 1};
+    const Color plastic{0.92f, 0.22f, 0.22f, 1};
     const Color rubber{0.14f, 0.14f, 0.16f, 1};
+    const Color hub{0.60f, 0.62f, 0.66f, 1};
+    constexpr float X = 0.77f, Back = -0.72f, Front = 1.12f, Floor = 0.6f, Rim = 1.4f;
+    constexpr float Mid = (Back + Front) * 0.5f, Long = Front - Back, Wide = 2 * X;
+    constexpr float Wall = Rim - Floor, WallY = (Floor + Rim) * 0.5f;
     GameObject& root = Node(scene, "Cart look", parent, vec3(0));
     Transform& t = root.GetTransform();
-    Part(scene, "Floor", t, vec3(0, 0.55f, 0.2f), MeshShape::Box, vec3(1.5f, 0.08f, 1.8f), blue);
-    for (float x : {-0.78f, 0.78f})
-        Part(scene, "Side", t, vec3(x, 0.98f, 0.2f), MeshShape::Box, vec3(0.06f, 0.8f, 1.9f), blue);
-    Part(scene, "Front", t, vec3(0, 0.98f, 1.13f), MeshShape::Box, vec3(1.6f, 0.8f, 0.06f), blue);
-    Part(scene, "Back", t, vec3(0, 0.98f, -0.73f), MeshShape::Box, vec3(1.6f, 0.8f, 0.06f), blue);
-    // Rims and wires over the blue panels.
-    for (float x : {-0.8f, 0.8f})
-        Part(scene, "Rim", t, vec3(x, 1.4f, 0.2f), MeshShape::Box, vec3(0.09f, 0.09f, 1.96f),
-             metal);
-    for (float z : {-0.75f, 1.15f})
-        Part(scene, "Rim", t, vec3(0, 1.4f, z), MeshShape::Box, vec3(1.68f, 0.09f, 0.09f), metal);
-    for (int i = 0; i < 4; ++i)
-        for (float x : {-0.81f, 0.81f})
-            Part(scene, "Wire", t, vec3(x, 1.0f, -0.45f + 0.42f * static_cast<float>(i)),
-                 MeshShape::Box, vec3(0.03f, 0.78f, 0.04f), metal);
-    Part(scene, "Handle", t, vec3(0, 1.5f, -0.98f), MeshShape::Cylinder, vec3(0.09f, 1.5f, 0.09f),
-         Color(0.95f, 0.25f, 0.25f, 1), vec3(0, 0, 90));
-    for (float x : {-0.7f, 0.7f})
-        Part(scene, "Handle bar", t, vec3(x, 1.45f, -0.87f), MeshShape::Box,
-             vec3(0.06f, 0.06f, 0.26f), metal);
-    for (float x : {-0.62f, 0.62f}) {
-        Part(scene, "Leg", t, vec3(x, 0.33f, 0.2f), MeshShape::Box, vec3(0.06f, 0.4f, 1.6f), metal);
-        for (float z : {-0.45f, 0.9f})
-            Part(scene, "Wheel", t, vec3(x, 0.13f, z), MeshShape::Cylinder,
-                 vec3(0.26f, 0.1f, 0.26f), rubber, vec3(0, 0, 90));
+    auto mesh = [&](vec3 pos, vec3 size) {
+        auto& r = Part(scene, "Wire mesh", t, pos, MeshShape::Box, size, chrome);
+        r.GetMaterial().SetMainTexture("wire_mesh");
+        r.GetMaterial().SetTransparent(true);
+    };
+    Part(scene, "Floor", t, vec3(0, Floor - 0.02f, Mid), MeshShape::Box, vec3(Wide, 0.04f, Long),
+         Color(0.55f, 0.58f, 0.64f, 1));
+    for (float x : {-X, X}) mesh(vec3(x, WallY, Mid), vec3(0.02f, Wall, Long));
+    mesh(vec3(0, WallY, Front), vec3(Wide, Wall, 0.02f));
+    mesh(vec3(0, WallY, Back), vec3(Wide, Wall, 0.02f));
+    // The frame: rails round the rim and the floor, posts at the corners.
+    for (float y : {Floor, Rim}) {
+        float r = y == Rim ? 0.07f : 0.05f;
+        for (float x : {-X, X})
+            Part(scene, "Rail", t, vec3(x, y, Mid), MeshShape::Box, vec3(r, r, Long + r), chrome);
+        for (float z : {Back, Front})
+            Part(scene, "Rail", t, vec3(0, y, z), MeshShape::Box, vec3(Wide + r, r, r), chrome);
+    }
+    for (float x : {-X, X})
+        for (float z : {Back, Front}) {
+            Part(scene, "Post", t, vec3(x, WallY, z), MeshShape::Box, vec3(0.05f, Wall, 0.05f),
+                 chrome);
+            // Red corner bumpers on the rim.
+            Part(scene, "Bumper", t, vec3(x, Rim, z), MeshShape::Box, vec3(0.12f, 0.12f, 0.12f),
+                 plastic);
+        }
+    // The handle the character pushes: a red grip on two chrome arms rising from the back.
+    Part(scene, "Handle", t, vec3(0, 1.5f, -0.98f), MeshShape::Cylinder,
+         vec3(0.1f, Wide + 0.06f, 0.1f), plastic, vec3(0, 0, 90));
+    for (float x : {-X, X})
+        Part(scene, "Handle arm", t, vec3(x, 1.45f, -0.85f), MeshShape::Box,
+             vec3(0.05f, 0.05f, 0.3f), chrome, vec3(-20, 0, 0));
+    // The chassis: two rails low down, struts up to the basket, a caster at each corner.
+    for (float x : {-0.6f, 0.6f}) {
+        Part(scene, "Chassis", t, vec3(x, 0.24f, 0.22f), MeshShape::Box, vec3(0.06f, 0.05f, 1.6f),
+             chrome);
+        for (float z : {-0.55f, 0.95f}) {
+            Part(scene, "Strut", t, vec3(x, 0.42f, z * 0.9f + 0.05f), MeshShape::Box,
+                 vec3(0.05f, 0.36f, 0.05f), chrome);
+            Part(scene, "Swivel", t, vec3(x, 0.2f, z), MeshShape::Cylinder,
+                 vec3(0.09f, 0.06f, 0.09f), hub);
+            Part(scene, "Fork", t, vec3(x, 0.15f, z - 0.03f), MeshShape::Box,
+                 vec3(0.11f, 0.1f, 0.06f), hub);
+            Part(scene, "Wheel", t, vec3(x, 0.1f, z - 0.05f), MeshShape::Cylinder,
+                 vec3(0.2f, 0.07f, 0.2f), rubber, vec3(0, 0, 90));
+            Part(scene, "Hub", t, vec3(x, 0.1f, z - 0.05f), MeshShape::Cylinder,
+                 vec3(0.09f, 0.09f, 0.09f), hub, vec3(0, 0, 90));
+        }
     }
     root.AddComponent<engine::BlobShadow>(1.2f, 0.3f, 0.0f);
     return root;
 }
 
 engine::GameObject& CartWreck(Scene& scene, Transform& parent) {
-    const Color blue{0.16f, 0.40f, 0.75f, 1};
+    const Color panel{0.66f, 0.69f, 0.74f, 1};  // the bent wire panels, dull
     const Color metal{0.62f, 0.64f, 0.68f, 1};
     GameObject& root = Node(scene, "Wreck look", parent, vec3(0));
     Transform& t = root.GetTransform();
-    Part(scene, "Floor", t, vec3(0.1f, 0.12f, 0.2f), MeshShape::Box, vec3(1.5f, 0.08f, 1.8f), blue,
+    Part(scene, "Floor", t, vec3(0.1f, 0.12f, 0.2f), MeshShape::Box, vec3(1.5f, 0.08f, 1.8f), panel,
          vec3(4, 20, -6));
-    Part(scene, "Side", t, vec3(-0.9f, 0.25f, 0.1f), MeshShape::Box, vec3(0.06f, 0.8f, 1.9f), blue,
+    Part(scene, "Side", t, vec3(-0.9f, 0.25f, 0.1f), MeshShape::Box, vec3(0.06f, 0.8f, 1.9f), panel,
          vec3(10, 15, 70));
-    Part(scene, "Side", t, vec3(1.0f, 0.3f, 0.4f), MeshShape::Box, vec3(0.06f, 0.8f, 1.9f), blue,
+    Part(scene, "Side", t, vec3(1.0f, 0.3f, 0.4f), MeshShape::Box, vec3(0.06f, 0.8f, 1.9f), panel,
          vec3(-8, 30, -60));
-    Part(scene, "Front", t, vec3(0.2f, 0.45f, 1.2f), MeshShape::Box, vec3(1.6f, 0.8f, 0.06f), blue,
+    Part(scene, "Front", t, vec3(0.2f, 0.45f, 1.2f), MeshShape::Box, vec3(1.6f, 0.8f, 0.06f), panel,
          vec3(35, 10, 8));
     Part(scene, "Handle", t, vec3(-0.4f, 0.1f, -1.1f), MeshShape::Cylinder,
          vec3(0.09f, 1.5f, 0.09f), Color(0.85f, 0.22f, 0.22f, 1), vec3(0, 35, 85));
@@ -377,15 +386,24 @@ engine::GameObject& FinishLine(Scene& scene, Transform& parent, float width) {
                       (static_cast<float>(row) - 0.5f) * w),
                  MeshShape::Box, vec3(w, 0.02f, w),
                  (i + row) % 2 ? Color(0.1f, 0.1f, 0.12f, 1) : Color(1, 1, 1, 1));
-    for (float x : {-width * 0.5f - 0.3f, width * 0.5f + 0.3f})
-        Part(scene, "Pillar", t, vec3(x, 2.0f, 0), MeshShape::Cylinder, vec3(0.35f, 4.0f, 0.35f),
-             Color(0.95f, 0.3f, 0.35f, 1));
-    Part(scene, "Banner", t, vec3(0, 4.1f, 0), MeshShape::RoundedBox,
-         vec3(width + 1.2f, 0.8f, 0.25f), Color(0.2f, 0.55f, 0.95f, 1));
-    for (int i = 0; i < n; ++i)
-        Part(scene, "Banner check", t,
-             vec3(-width * 0.5f + w * (static_cast<float>(i) + 0.5f), 4.1f, -0.14f), MeshShape::Box,
-             vec3(w * 0.5f, 0.3f, 0.02f), i % 2 ? Color(1, 1, 1, 1) : Color(0.1f, 0.1f, 0.12f, 1));
+    // The arch is tall: its crossbar rides at about the running camera's height, so it stays up
+    // by the horizon while the cart runs under it instead of sweeping across the screen.
+    constexpr float Top = 12.5f;
+    for (float x : {-width * 0.5f - 0.3f, width * 0.5f + 0.3f}) {
+        Part(scene, "Pillar", t, vec3(x, Top * 0.5f, 0), MeshShape::Cylinder,
+             vec3(0.45f, Top, 0.45f), Color(0.95f, 0.3f, 0.35f, 1));
+        Part(scene, "Pillar foot", t, vec3(x, 0.3f, 0), MeshShape::Box, vec3(0.9f, 0.6f, 0.9f),
+             Color(0.85f, 0.85f, 0.9f, 1));
+    }
+    Part(scene, "Banner", t, vec3(0, Top + 0.1f, 0), MeshShape::Box, vec3(width + 1.6f, 1.2f, 0.3f),
+         Color(0.2f, 0.55f, 0.95f, 1));
+    for (int row = 0; row < 2; ++row)
+        for (int i = 0; i < n; ++i)
+            Part(scene, "Banner check", t,
+                 vec3(-width * 0.5f + w * (static_cast<float>(i) + 0.5f),
+                      Top + 0.1f + (static_cast<float>(row) - 0.5f) * 0.4f, -0.16f),
+                 MeshShape::Box, vec3(w, 0.4f, 0.02f),
+                 (i + row) % 2 ? Color(1, 1, 1, 1) : Color(0.1f, 0.1f, 0.12f, 1));
     return root;
 }
 

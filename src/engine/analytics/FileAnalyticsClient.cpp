@@ -91,7 +91,16 @@ std::string FileAnalyticsClient::Open() {
         std::filesystem::create_directories(_filePath.parent_path(), ec);
         if (ec) return "its folder cannot be created (" + ec.message() + ")";
     }
-    // Never blocks: a named pipe with no reader fails at once, one with a reader is refused below.
+    // What stands there already must be a regular file. The open below never blocks either: a
+    // pipe put there meanwhile fails at once (no reader) or is refused after it (a reader).
+    struct stat existing {};
+    if (::stat(_filePath.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        if (S_ISDIR(existing.st_mode)) return "it is a folder, not a regular file";
+        if (S_ISFIFO(existing.st_mode)) return "it is a named pipe, not a regular file";
+        if (S_ISCHR(existing.st_mode) || S_ISBLK(existing.st_mode))
+            return "it is a device, not a regular file";
+        return "it is not a regular file";
+    }
     const int fd = ::open(_filePath.c_str(),
                           O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
     if (fd < 0) {

@@ -10,8 +10,38 @@
 namespace engine {
 
 AudioClip::AudioClip(std::string name, std::vector<float> samples, int sampleRate)
-    : _name(std::move(name)), _samples(std::move(samples)), _sampleRate(sampleRate) {
+    : _name(std::move(name)),
+      _sampleCount(samples.size()),
+      _sampleRate(sampleRate),
+      _samples(std::move(samples)),
+      _rendered(true) {
     if (sampleRate <= 0) throw std::invalid_argument("AudioClip: sample rate must be positive");
+}
+
+AudioClip::AudioClip(std::string name, std::size_t sampleCount, int sampleRate, Renderer render)
+    : _name(std::move(name)),
+      _sampleCount(sampleCount),
+      _sampleRate(sampleRate),
+      _render(std::move(render)) {
+    if (sampleRate <= 0) throw std::invalid_argument("AudioClip: sample rate must be positive");
+    if (!_render) throw std::invalid_argument("AudioClip: a lazy clip needs a renderer");
+}
+
+const std::vector<float>& AudioClip::Samples() const {
+    if (_rendered.load(std::memory_order_acquire)) return _samples;
+    std::call_once(_once, [this] {
+        std::vector<float> s(_sampleCount, 0.0f);
+        _render(s, _sampleRate);
+        for (float& v : s) v = std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f;
+        _samples = std::move(s);
+        _render = nullptr;
+        _rendered.store(true, std::memory_order_release);
+    });
+    return _samples;
+}
+
+bool AudioClip::IsRendered() const {
+    return _rendered.load(std::memory_order_acquire);
 }
 
 namespace synth {

@@ -7,15 +7,34 @@
 
 namespace engine {
 
+void AudioSystem::SetOutput(IAudioOutput* output) {
+    _output = output;
+    if (!_output) return;
+    _output->SetMuted(_muted);
+    _output->SetMusic(_music, _musicVolume);
+}
+
+void AudioSystem::PlayMusic(const AudioClipPtr& clip, float volume) {
+    _music = clip;
+    _musicVolume = clip ? volume : 0;
+    if (_output) _output->SetMusic(_music, _musicVolume);
+}
+
+void AudioSystem::SetMuted(bool muted) {
+    _muted = muted;
+    if (_output) _output->SetMuted(muted);
+}
+
 void AudioSystem::PlayOneShot(const AudioClipPtr& clip, float volume,
                               const std::string& sourceName) {
     if (!clip) return;
+    if (_muted) volume = 0;
     const Time& time = _scene.GetTime();
     _played.push_back(OneShot{clip, clip->Name(), sourceName, volume, time.RealtimeSinceStart(),
                               time.FrameCount()});
     if (_played.size() > MaxRecorded) _played.pop_front();
     ++_total;
-    if (_output) _output->PlayOneShot(clip, volume);
+    if (_output && !_muted) _output->PlayOneShot(clip, volume);
 }
 
 std::size_t AudioSystem::CountPlayed(const std::string& clipName) const {

@@ -1,6 +1,7 @@
 #pragma once
 // The scene's audio: records every one-shot played by the scene's sources (so headless runs and
-// tests can see them) and forwards each to the output sink, when one is set.
+// tests can see them) and forwards each to the output sink, when one is set; holds the music
+// loop and the scene-wide mute.
 
 #include <cstdint>
 #include <deque>
@@ -31,11 +32,20 @@ public:
     explicit AudioSystem(Scene& scene) : _scene(scene) {}
 
     /// The sink that mixes the sounds; nullptr (the default) plays nothing. Not owned.
-    void SetOutput(IAudioOutput* output) { _output = output; }
+    /// A new output hears the current music and mute at once.
+    void SetOutput(IAudioOutput* output);
     IAudioOutput* Output() const { return _output; }
 
-    /// Records the one-shot and hands it to the output.
+    /// Records the one-shot and hands it to the output (unless muted: then it is recorded at
+    /// volume 0 and the output hears nothing).
     void PlayOneShot(const AudioClipPtr& clip, float volume, const std::string& sourceName);
+
+    /// The loop that plays under everything; nullptr stops it.
+    void PlayMusic(const AudioClipPtr& clip, float volume);
+    const AudioClipPtr& Music() const { return _music; }
+    /// Sound off for the whole scene, or back on.
+    void SetMuted(bool muted);
+    bool Muted() const { return _muted; }
 
     const std::deque<OneShot>& Played() const { return _played; }
     std::uint64_t TotalPlayed() const { return _total; }
@@ -48,6 +58,9 @@ public:
 private:
     Scene& _scene;
     IAudioOutput* _output = nullptr;
+    AudioClipPtr _music;
+    float _musicVolume = 0;
+    bool _muted = false;
     std::deque<OneShot> _played;
     std::uint64_t _total = 0;
 };

@@ -59,11 +59,28 @@ public:
         return s.y > 0 ? s.x / s.y : 1.0f;
     }
 
+    /// A brief shake of the picture (a hit): up to `amplitude` world units sideways and up,
+    /// dying out over `duration` seconds of real time. It moves only the view, not the object.
+    void Shake(float amplitude, float duration) {
+        _shakeAmplitude = amplitude;
+        _shakeDuration = duration;
+        _shakeStart = GetScene().GetTime().RealtimeSinceStart();
+    }
+    /// Where the shake puts the view now, in the camera's own axes (zero when still).
+    vec3 ShakeOffset() const {
+        if (_shakeDuration <= 0) return vec3(0);
+        float t = static_cast<float>(GetScene().GetTime().RealtimeSinceStart() - _shakeStart);
+        if (t < 0 || t >= _shakeDuration) return vec3(0);
+        float fade = 1 - t / _shakeDuration;
+        float a = _shakeAmplitude * fade * fade;
+        return vec3(a * std::sin(t * 71.0f), a * std::sin(t * 53.0f + 1.3f), 0);
+    }
     /// World to camera space: +x right, +y up, +z ahead.
     glm::mat4 ViewMatrix() const {
         const Transform& t = GetTransform();
-        glm::mat4 world =
-            glm::translate(glm::mat4(1.0f), t.Position()) * glm::mat4_cast(t.Rotation());
+        glm::mat4 world = glm::translate(glm::mat4(1.0f), t.Position()) *
+                          glm::mat4_cast(t.Rotation()) *
+                          glm::translate(glm::mat4(1.0f), ShakeOffset());
         return glm::inverse(world);
     }
     glm::mat4 ProjectionMatrix(float aspect) const {
@@ -107,6 +124,8 @@ private:
     float _near = 0.3f;
     float _far = 1000;
     Color _background{0.55f, 0.78f, 0.95f, 1};
+    float _shakeAmplitude = 0, _shakeDuration = 0;
+    double _shakeStart = 0;
 };
 
 }  // namespace engine

@@ -60,7 +60,7 @@ void DrawList::Add(const BatchState& state, const MeshRef& mesh, const TextureRe
     _pending.push_back({model, color, it->second});
 }
 
-void DrawList::Finish() {
+void DrawList::Finish(std::optional<vec3> eye) {
     // Opaque before transparent, keeping the order of first appearance otherwise.
     std::vector<std::uint32_t> order(batches.size());
     for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -81,9 +81,35 @@ void DrawList::Finish() {
     instances.resize(first);
     std::vector<std::uint32_t> next(batches.size());
     for (std::size_t i = 0; i < batches.size(); ++i) next[i] = batches[i].first;
-    for (auto& p : _pending) {
-        std::uint32_t b = remap[p.batch];
-        instances[next[b]++] = {p.model, p.color};
+    if (!eye) {
+        for (auto& p : _pending) {
+            std::uint32_t b = remap[p.batch];
+            instances[next[b]++] = {p.model, p.color};
+        }
+    } else {
+        // Sort keys: batch, then squared distance (negated for transparent batches).
+        struct Key {
+            std::uint32_t batch;
+            float depth;
+            std::uint32_t pending;
+        };
+        std::vector<Key> keys(_pending.size());
+        for (std::uint32_t i = 0; i < keys.size(); ++i) {
+            const Pending& p = _pending[i];
+            std::uint32_t b = remap[p.batch];
+            vec3 d = vec3(p.model[3]) - *eye;
+            float d2 = glm::dot(d, d);
+            keys[i] = {b, batches[b].state.transparent ? -d2 : d2, i};
+        }
+        std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+            if (a.batch != b.batch) return a.batch < b.batch;
+            if (a.depth != b.depth) return a.depth < b.depth;
+            return a.pending < b.pending;
+        });
+        for (std::uint32_t i = 0; i < keys.size(); ++i) {
+            const Pending& p = _pending[keys[i].pending];
+            instances[i] = {p.model, p.color};
+        }
     }
     _pending.clear();
     _index.clear();

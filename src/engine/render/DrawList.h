@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <glm/mat4x4.hpp>
+#include <optional>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -67,7 +68,9 @@ public:
     void Add(const BatchState& state, const MeshRef& mesh, const TextureRef& texture,
              const glm::mat4& model, const Color& color);
     /// Packs the instances batch by batch and orders the batches; call once after the adds.
-    void Finish();
+    /// With the eye's position, each opaque batch runs front to back (so the depth test rejects
+    /// hidden pixels early) and each transparent one back to front (so blending layers right).
+    void Finish(std::optional<vec3> eye = std::nullopt);
 
     /// Every active, enabled mesh renderer with a mesh inside the frustum (all when null).
     void AddRenderers(std::span<MeshRenderer* const> renderers, const Frustum* frustum,

@@ -39,6 +39,8 @@ class Font {
 public:
     /// Pixel height the glyphs are rendered at.
     static constexpr float BakeSize = 48;
+    /// Pixels of distance field around each glyph in the atlas (at BakeSize).
+    static constexpr int Padding = 6;
 
     /// Reads and renders a .ttf file. Throws std::runtime_error when it cannot.
     static std::unique_ptr<Font> Load(const std::string& path);

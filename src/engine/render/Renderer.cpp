@@ -39,16 +39,18 @@ struct Renderer::Impl {
     gl::Api gl;
     bool es = true;
 
-    GLuint lit = 0, sky = 0, ui = 0;
-    struct {
+    // The lit program twice: [0] for plain colours, [1] with a texture fetch.
+    GLuint lit[2] = {0, 0};
+    GLuint sky = 0, ui = 0;
+    struct LitUniforms {
         GLint viewProj, texture, lightDir, lightColor, ambientSky, ambientGround, unlit, cameraPos,
             fogColor, fogRange;
-    } litU{};
+    } litU[2]{};
     struct {
         GLint invViewProj, zenith, horizon;
     } skyU{};
     struct {
-        GLint matrix, texture, distanceField;
+        GLint matrix, texture, distanceField, outline, outlineWidth;
     } uiU{};
 
     GLuint instanceVbo = 0;
@@ -76,9 +78,10 @@ struct Renderer::Impl {
     int drawCalls = 0;
     bool warnedSprite = false;
 
-    GLuint Compile(GLenum type, const char* body) {
+    GLuint Compile(GLenum type, const char* body, const char* defines) {
         std::string src = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                              : "#version 330 core\n";
+        src += defines;
         src += body;
         GLuint s = gl.glCreateShader(type);
         const char* p = src.c_str();
@@ -94,9 +97,9 @@ struct Renderer::Impl {
         }
         return s;
     }
-    GLuint Program(const char* vs, const char* fs) {
-        GLuint v = Compile(GL_VERTEX_SHADER, vs);
-        GLuint f = Compile(GL_FRAGMENT_SHADER, fs);
+    GLuint Program(const char* vs, const char* fs, const char* defines = "") {
+        GLuint v = Compile(GL_VERTEX_SHADER, vs, defines);
+        GLuint f = Compile(GL_FRAGMENT_SHADER, fs, defines);
         GLuint p = gl.glCreateProgram();
         gl.glAttachShader(p, v);
         gl.glAttachShader(p, f);
@@ -220,7 +223,7 @@ struct Renderer::Impl {
         }
     }
 
-    void DrawBatches(const DrawList& list) {
+    void UploadInstances(const DrawList& list) {
         if (list.instances.empty()) return;
         std::size_t bytes = list.instances.size() * sizeof(InstanceData);
         gl.glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
@@ -231,13 +234,24 @@ struct Renderer::Impl {
         }
         gl.glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes),
                            list.instances.data());
+    }
+
+    /// Draws the opaque batches or the transparent ones (uploaded by UploadInstances).
+    void DrawBatches(const DrawList& list, bool transparent) {
+        if (list.instances.empty()) return;
         gl.glActiveTexture(GL_TEXTURE0);
-        int blend = -1, cull = -1, unlit = -1;
+        int blend = -1, cull = -1, unlit = -1, program = -1;
         GLuint boundTexture = 0;
         for (const DrawBatch& b : list.batches) {
-            if (b.count == 0) continue;
+            if (b.count == 0 || b.state.transparent != transparent) continue;
             GpuMesh& m = MeshFor(b.mesh);
             GLuint tex = TextureFor(b.texture);
+            int textured = tex != white;
+            if (program != textured) {
+                program = textured;
+                gl.glUseProgram(lit[program]);
+                unlit = -1;
+            }
             if (tex != boundTexture) {
                 gl.glBindTexture(GL_TEXTURE_2D, tex);
                 boundTexture = tex;
@@ -261,7 +275,7 @@ struct Renderer::Impl {
             }
             if (unlit != int(b.state.unlit)) {
                 unlit = b.state.unlit;
-                gl.glUniform1f(litU.unlit, unlit ? 1.0f : 0.0f);
+                gl.glUniform1f(litU[program].unlit, unlit ? 1.0f : 0.0f);
             }
             gl.glBindVertexArray(m.vao);
             gl.glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
@@ -300,6 +314,8 @@ struct Renderer::Impl {
         for (const UiBatch::Run& run : batch.Runs()) {
             gl.glBindTexture(GL_TEXTURE_2D, TextureFor(run.texture));
             gl.glUniform1f(uiU.distanceField, run.distanceField ? 1.0f : 0.0f);
+            gl.glUniform4f(uiU.outline, run.outline.r, run.outline.g, run.outline.b, run.outline.a);
+            gl.glUniform1f(uiU.outlineWidth, run.outlineWidth);
             gl.glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first),
                             static_cast<GLsizei>(run.count));
             ++drawCalls;
@@ -316,16 +332,21 @@ Renderer::Renderer(Scene& scene, ProcLoader loader)
     auto* v = reinterpret_cast<const char*>(I.gl.glGetString(GL_VERSION));
     _version = v ? v : "";
     I.es = _version.find("OpenGL ES") != std::string::npos;
-    I.lit = I.Program(shaders::LitVertex, shaders::LitFragment);
+    I.lit[0] = I.Program(shaders::LitVertex, shaders::LitFragment);
+    I.lit[1] = I.Program(shaders::LitVertex, shaders::LitFragment, "#define TEXTURED\n");
     I.sky = I.Program(shaders::SkyVertex, shaders::SkyFragment);
     I.ui = I.Program(shaders::UiVertex, shaders::UiFragment);
     auto u = [&](GLuint p, const char* n) { return I.gl.glGetUniformLocation(p, n); };
-    I.litU = {u(I.lit, "uViewProj"),   u(I.lit, "uTexture"),    u(I.lit, "uLightDir"),
-              u(I.lit, "uLightColor"), u(I.lit, "uAmbientSky"), u(I.lit, "uAmbientGround"),
-              u(I.lit, "uUnlit"),      u(I.lit, "uCameraPos"),  u(I.lit, "uFogColor"),
-              u(I.lit, "uFogRange")};
+    for (int i = 0; i < 2; ++i) {
+        GLuint p = I.lit[i];
+        I.litU[i] = {u(p, "uViewProj"),   u(p, "uTexture"),    u(p, "uLightDir"),
+                     u(p, "uLightColor"), u(p, "uAmbientSky"), u(p, "uAmbientGround"),
+                     u(p, "uUnlit"),      u(p, "uCameraPos"),  u(p, "uFogColor"),
+                     u(p, "uFogRange")};
+    }
     I.skyU = {u(I.sky, "uInvViewProj"), u(I.sky, "uZenith"), u(I.sky, "uHorizon")};
-    I.uiU = {u(I.ui, "uMatrix"), u(I.ui, "uTexture"), u(I.ui, "uDistanceField")};
+    I.uiU = {u(I.ui, "uMatrix"), u(I.ui, "uTexture"), u(I.ui, "uDistanceField"),
+             u(I.ui, "uOutline"), u(I.ui, "uOutlineWidth")};
 
     I.gl.glGenBuffers(1, &I.instanceVbo);
     I.gl.glGenVertexArrays(1, &I.emptyVao);
@@ -370,7 +391,7 @@ Renderer::~Renderer() {
     I.gl.glDeleteBuffers(1, &I.uiVbo);
     I.gl.glDeleteVertexArrays(1, &I.uiVao);
     I.gl.glDeleteVertexArrays(1, &I.emptyVao);
-    I.gl.glDeleteProgram(I.lit);
+    for (GLuint p : I.lit) I.gl.glDeleteProgram(p);
     I.gl.glDeleteProgram(I.sky);
     I.gl.glDeleteProgram(I.ui);
 }
@@ -408,22 +429,6 @@ void Renderer::Render() {
     gl.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glm::mat4 viewProj = _view.ViewProjection();
 
-    // Sky.
-    if (env && E.skyGradient) {
-        gl.glDisable(GL_DEPTH_TEST);
-        gl.glDepthMask(GL_FALSE);
-        gl.glUseProgram(I.sky);
-        glm::mat4 inv = glm::inverse(viewProj);
-        gl.glUniformMatrix4fv(I.skyU.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
-        gl.glUniform3f(I.skyU.zenith, E.skyZenith.r, E.skyZenith.g, E.skyZenith.b);
-        gl.glUniform3f(I.skyU.horizon, E.skyHorizon.r, E.skyHorizon.g, E.skyHorizon.b);
-        gl.glBindVertexArray(I.emptyVao);
-        gl.glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++I.drawCalls;
-        gl.glBindVertexArray(0);
-        gl.glDepthMask(GL_TRUE);
-    }
-
     // The 3D scene.
     I.drawList.Clear();
     auto& library = _scene.GetOrAddSystem<MeshLibrary>();
@@ -435,7 +440,7 @@ void Renderer::Render() {
         I.drawList.AddRenderers(all->All(), &frustum, library, sprites);
     if (auto* ps = _scene.GetSystem<ParticleSystems>())
         I.drawList.AddParticles(ps->All(), library.Quad());
-    I.drawList.Finish();
+    I.drawList.Finish(_view.position);
 
     gl.glEnable(GL_DEPTH_TEST);
     gl.glDepthFunc(GL_LEQUAL);
@@ -444,20 +449,42 @@ void Renderer::Render() {
     // Our triangles wind so that cross(b - a, c - a) points outwards; in a left-handed view
     // that is clockwise on screen.
     gl.glFrontFace(GL_CW);
-    gl.glUseProgram(I.lit);
-    gl.glUniformMatrix4fv(I.litU.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    gl.glUniform1i(I.litU.texture, 0);
     vec3 dir = light ? glm::normalize(light->Direction()) : glm::normalize(vec3(0.3f, -1, 0.5f));
     Color lc = light ? light->GetColor() * light->Intensity() : Color(0.6f);
-    gl.glUniform3f(I.litU.lightDir, dir.x, dir.y, dir.z);
-    gl.glUniform3f(I.litU.lightColor, lc.r, lc.g, lc.b);
-    gl.glUniform3f(I.litU.ambientSky, E.ambientSky.r, E.ambientSky.g, E.ambientSky.b);
-    gl.glUniform3f(I.litU.ambientGround, E.ambientGround.r, E.ambientGround.g, E.ambientGround.b);
-    gl.glUniform3f(I.litU.cameraPos, _view.position.x, _view.position.y, _view.position.z);
-    gl.glUniform3f(I.litU.fogColor, E.fogColor.r, E.fogColor.g, E.fogColor.b);
-    gl.glUniform2f(I.litU.fogRange, E.fogStart, env ? E.fogEnd : 0.0f);
-    gl.glUniform1f(I.litU.unlit, 0);
-    I.DrawBatches(I.drawList);
+    for (int i = 0; i < 2; ++i) {
+        const auto& U = I.litU[i];
+        gl.glUseProgram(I.lit[i]);
+        gl.glUniformMatrix4fv(U.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        gl.glUniform1i(U.texture, 0);
+        gl.glUniform3f(U.lightDir, dir.x, dir.y, dir.z);
+        gl.glUniform3f(U.lightColor, lc.r, lc.g, lc.b);
+        gl.glUniform3f(U.ambientSky, E.ambientSky.r, E.ambientSky.g, E.ambientSky.b);
+        gl.glUniform3f(U.ambientGround, E.ambientGround.r, E.ambientGround.g, E.ambientGround.b);
+        gl.glUniform3f(U.cameraPos, _view.position.x, _view.position.y, _view.position.z);
+        gl.glUniform3f(U.fogColor, E.fogColor.r, E.fogColor.g, E.fogColor.b);
+        gl.glUniform2f(U.fogRange, E.fogStart, env ? E.fogEnd : 0.0f);
+        gl.glUniform1f(U.unlit, 0);
+    }
+    I.UploadInstances(I.drawList);
+    I.DrawBatches(I.drawList, false);
+    // The sky after the opaque scene, where nothing covered the far plane.
+    if (env && E.skyGradient) {
+        gl.glDepthMask(GL_FALSE);
+        gl.glDisable(GL_CULL_FACE);
+        gl.glUseProgram(I.sky);
+        glm::mat4 inv = glm::inverse(viewProj);
+        gl.glUniformMatrix4fv(I.skyU.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
+        gl.glUniform3f(I.skyU.zenith, E.skyZenith.r, E.skyZenith.g, E.skyZenith.b);
+        gl.glUniform3f(I.skyU.horizon, E.skyHorizon.r, E.skyHorizon.g, E.skyHorizon.b);
+        gl.glBindVertexArray(I.emptyVao);
+        gl.glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++I.drawCalls;
+        gl.glBindVertexArray(0);
+        gl.glDepthMask(GL_TRUE);
+        gl.glEnable(GL_CULL_FACE);
+    }
+
+    I.DrawBatches(I.drawList, true);
 
     // Labels in the world, then the screen's UI.
     gl.glDisable(GL_CULL_FACE);
@@ -467,11 +494,20 @@ void Renderer::Render() {
     if (auto* uiSystem = _scene.GetSystem<UISystem>()) {
         auto canvases = uiSystem->Canvases();
         I.uiBatch.Clear();
+        // Labels in the world are drawn over it (a label hidden by what it names helps nobody),
+        // the far ones first so the near ones cover them.
+        gl.glDisable(GL_DEPTH_TEST);
+        std::vector<std::pair<float, Canvas*>> world;
         for (Canvas* c : canvases)
-            if (c->IsWorldSpace()) I.uiBatch.AddCanvas(*c, _font.get(), sprites, &_view);
+            if (c->IsWorldSpace()) {
+                vec3 d = c->GetTransform().Position() - _view.position;
+                world.emplace_back(glm::dot(d, d), c);
+            }
+        std::stable_sort(world.begin(), world.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (auto& [d, c] : world) I.uiBatch.AddCanvas(*c, _font.get(), sprites, &_view, screen);
         uiQuads += static_cast<int>(I.uiBatch.QuadCount());
         I.DrawUi(I.uiBatch, viewProj);
-        gl.glDisable(GL_DEPTH_TEST);
         I.uiBatch.Clear();
         for (Canvas* c : canvases)
             if (!c->IsWorldSpace()) I.uiBatch.AddCanvas(*c, _font.get(), sprites, nullptr);

@@ -14,55 +14,56 @@ layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
 layout(location = 7) in vec4 aColor;
 uniform mat4 uViewProj;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-out vec3 vWorld;
-void main() {
-    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-    vec4 world = model * vec4(aPosition, 1.0);
-    mat3 m = mat3(model);
-    // Inverse-transpose of rotation x scale, without an inverse.
-    vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
-    vNormal = m * (aNormal / max(s2, vec3(1e-8)));
-    vUv = aUv;
-    vColor = aColor;
-    vWorld = world.xyz;
-    gl_Position = uViewProj * world;
-}
-)";
-
-inline constexpr const char* LitFragment = R"(
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-in vec3 vWorld;
-uniform sampler2D uTexture;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform float uUnlit;
 uniform vec3 uCameraPos;
-uniform vec3 uFogColor;
 uniform vec2 uFogRange;
+out vec2 vUv;
+out vec4 vColor;
+out float vFog;
+// Lighting is worked out per vertex: our meshes are low-poly with flat faces, so it looks the
+// same as per pixel and leaves the fragment shader a texture fetch and two mixes.
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    vec3 toEye = uCameraPos - world.xyz;
+    vec3 light = vec3(1.0);
+    if (uUnlit < 0.5) {
+        mat3 m = mat3(model);
+        // Inverse-transpose of rotation x scale, without an inverse.
+        vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+        vec3 n = normalize(m * (aNormal / max(s2, vec3(1e-8))));
+        // Double-sided faces seen from behind are lit as their other side.
+        if (dot(n, toEye) < 0.0) n = -n;
+        float diffuse = max(dot(n, -uLightDir), 0.0);
+        light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) + uLightColor * diffuse;
+    }
+    vColor = vec4(aColor.rgb * light, aColor.a);
+    vUv = aUv;
+    vFog = uFogRange.y > uFogRange.x
+               ? clamp((length(toEye) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0)
+               : 0.0;
+    gl_Position = uViewProj * world;
+}
+)";
+
+inline constexpr const char* LitFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in float vFog;
+uniform sampler2D uTexture;
+uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
+#ifdef TEXTURED
     vec4 base = vColor * texture(uTexture, vUv);
-    vec3 color = base.rgb;
-    if (uUnlit < 0.5) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        float diffuse = max(dot(n, -uLightDir), 0.0);
-        vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-        color = base.rgb * (ambient + uLightColor * diffuse);
-    }
-    if (uFogRange.y > uFogRange.x) {
-        float f = clamp((distance(vWorld, uCameraPos) - uFogRange.x) / (uFogRange.y - uFogRange.x),
-                        0.0, 1.0);
-        color = mix(color, uFogColor, f);
-    }
-    fragColor = vec4(color, base.a);
+#else
+    vec4 base = vColor;
+#endif
+    fragColor = vec4(mix(base.rgb, uFogColor, vFog), base.a);
 }
 )";
 
@@ -71,7 +72,8 @@ out vec2 vNdc;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
     vNdc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    // On the far plane: drawn after the opaque scene, it fills only what nothing covered.
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -109,13 +111,22 @@ in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
 uniform float uDistanceField;
+uniform vec4 uOutline;
+uniform float uOutlineWidth;
 out vec4 fragColor;
 void main() {
     if (uDistanceField > 0.5) {
         float d = texture(uTexture, vUv).r;
         float w = max(fwidth(d) * 0.7, 0.01);
-        float a = smoothstep(0.5 - w, 0.5 + w, d);
-        fragColor = vec4(vColor.rgb, vColor.a * a);
+        float fill = smoothstep(0.5 - w, 0.5 + w, d);
+        if (uOutlineWidth > 0.0) {
+            float edge = 0.5 - uOutlineWidth;
+            float rim = smoothstep(edge - w, edge + w, d);
+            vec4 c = mix(vec4(uOutline.rgb, uOutline.a * vColor.a), vColor, fill);
+            fragColor = vec4(c.rgb, c.a * rim);
+        } else {
+            fragColor = vec4(vColor.rgb, vColor.a * fill);
+        }
     } else {
         fragColor = vColor * texture(uTexture, vUv);
     }

@@ -1,5 +1,5 @@
 // The sprites the game draws in code: UI shapes, the coin, smiles, goods icons, the hand of the
-// controls hint, the boost overlay, the blob shadow and the ramp stripes.
+// controls hint, the boost overlay, the blob shadow, the ramp stripes and the cart's wire mesh.
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -252,6 +252,21 @@ TextureRef RoadTiles() {
     return t;
 }
 
+// Wire mesh: a grid of thin white wires on nothing, for see-through basket sides (tinted by the
+// material colour; mipmaps blend it into a soft grey far away).
+TextureRef WireMesh() {
+    auto t = Canvas("wire_mesh", 128);
+    constexpr int Cells = 8, Cell = 128 / Cells;
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            int dx = std::min(x % Cell, Cell - 1 - x % Cell);
+            int dy = std::min(y % Cell, Cell - 1 - y % Cell);
+            float a = std::min(dx, dy) == 0 ? 1.0f : std::min(dx, dy) == 1 ? 0.55f : 0.0f;
+            t->SetPixel(x, y, Color(1, 1, 1, a));
+        }
+    return t;
+}
+
 using Maker = TextureRef (*)();
 const std::unordered_map<std::string, Maker>& Makers() {
     static const std::unordered_map<std::string, Maker> makers = {
@@ -276,6 +291,7 @@ const std::unordered_map<std::string, Maker>& Makers() {
         {"ramp_1", [] { return RampStripes("ramp_1", 1); }},
         {"ramp_2", [] { return RampStripes("ramp_2", 2); }},
         {"road", RoadTiles},
+        {"wire_mesh", WireMesh},
     };
     return makers;
 }

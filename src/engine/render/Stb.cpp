@@ -39,7 +39,7 @@ std::unique_ptr<Font> Font::FromMemory(std::vector<std::uint8_t> ttf) {
     font->_descent = descent * scale;
     font->_lineGap = gap * scale;
 
-    constexpr int Padding = 6;
+    constexpr int Padding = Font::Padding;
     constexpr unsigned char OnEdge = 128;
     constexpr float DistScale = 128.0f / Padding;
     struct Bitmap {

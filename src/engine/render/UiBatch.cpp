@@ -30,13 +30,18 @@ void UiBatch::Clear() {
 }
 
 void UiBatch::AddQuad(const TextureRef& texture, bool distanceField, const std::array<vec3, 4>& c,
-                      vec2 uvMin, vec2 uvMax, const Color& color) {
+                      vec2 uvMin, vec2 uvMax, const Color& color, const Color& outline,
+                      float outlineWidth) {
     if (color.a <= 0) return;
+    if (outline.a <= 0) outlineWidth = 0;
     if (_runs.empty() || _runs.back().texture != texture ||
-        _runs.back().distanceField != distanceField) {
+        _runs.back().distanceField != distanceField || _runs.back().outline != outline ||
+        _runs.back().outlineWidth != outlineWidth) {
         Run r;
         r.texture = texture;
         r.distanceField = distanceField;
+        r.outline = outline;
+        r.outlineWidth = outlineWidth;
         r.first = static_cast<std::uint32_t>(_vertices.size());
         _runs.push_back(r);
     }
@@ -47,13 +52,24 @@ void UiBatch::AddQuad(const TextureRef& texture, bool distanceField, const std::
 }
 
 void UiBatch::AddCanvas(Canvas& canvas, const Font* font, SpriteLibrary& sprites,
-                        const CameraView* view) {
+                        const CameraView* view, vec2 screen) {
     glm::mat4 fix(1.0f);
     if (canvas.IsWorldSpace() && canvas.FaceCamera() && view) {
         const Transform& t = canvas.GetTransform();
+        vec3 scale = t.LossyScale();
+        if (canvas.MinPixelsPerUnit() > 0 && screen.x > 0 && screen.y > 0 && !view->orthographic) {
+            // Pixels one world unit covers at the canvas's depth, on a screen 720 wide.
+            float depth = glm::dot(t.Position() - view->position, view->rotation * vec3(0, 0, 1));
+            if (depth > 1e-3f) {
+                float perWorld = view->projection[1][1] * screen.y * 0.5f / depth *
+                                 (Canvas::ReferenceWidth / screen.x);
+                float perUnit = perWorld * std::abs(scale.y);
+                if (perUnit > 0 && perUnit < canvas.MinPixelsPerUnit())
+                    scale *= canvas.MinPixelsPerUnit() / perUnit;
+            }
+        }
         glm::mat4 facing = glm::translate(glm::mat4(1.0f), t.Position()) *
-                           glm::mat4_cast(view->rotation) *
-                           glm::scale(glm::mat4(1.0f), t.LossyScale());
+                           glm::mat4_cast(view->rotation) * glm::scale(glm::mat4(1.0f), scale);
         fix = facing * t.WorldToLocalMatrix();
     }
     for (Graphic* g : canvas.Graphics()) AddGraphic(*g, fix, font, sprites);
@@ -106,7 +122,9 @@ void UiBatch::AddGraphic(Graphic& g, const glm::mat4& fix, const Font* font,
             AddQuad(font->Atlas(), true,
                     {at(q.min.x, q.min.y), at(q.min.x, q.max.y), at(q.max.x, q.max.y),
                      at(q.max.x, q.min.y)},
-                    q.uvMin, q.uvMax, color);
+                    q.uvMin, q.uvMax, color, text->OutlineColor(),
+                    std::clamp(text->OutlineWidth() * Font::BakeSize / Font::Padding * 0.5f, 0.0f,
+                               0.45f));
         }
     }
 }

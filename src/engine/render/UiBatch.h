@@ -30,18 +30,22 @@ public:
     struct Run {
         TextureRef texture;  // null: plain white
         bool distanceField = false;
-        std::uint32_t first = 0;  // first vertex
-        std::uint32_t count = 0;  // vertices
+        Color outline{0, 0, 0, 0};  // distance-field text: the rim's colour (alpha 0: none)
+        float outlineWidth = 0;     // and its width in distance-field units (0 to 0.5)
+        std::uint32_t first = 0;    // first vertex
+        std::uint32_t count = 0;    // vertices
     };
 
     void Clear();
     /// Adds every shown graphic of the canvas tree in drawing order. `view` turns world-space
     /// canvases that face the camera; screen-space ones ignore it.
-    void AddCanvas(Canvas& canvas, const Font* font, SpriteLibrary& sprites,
-                   const CameraView* view);
+    /// `screen` (pixels) lets a facing canvas keep its minimum on-screen size.
+    void AddCanvas(Canvas& canvas, const Font* font, SpriteLibrary& sprites, const CameraView* view,
+                   vec2 screen = vec2(0));
     /// One quad; corners bottom-left, top-left, top-right, bottom-right.
     void AddQuad(const TextureRef& texture, bool distanceField, const std::array<vec3, 4>& corners,
-                 vec2 uvMin, vec2 uvMax, const Color& color);
+                 vec2 uvMin, vec2 uvMax, const Color& color,
+                 const Color& outline = Color(0, 0, 0, 0), float outlineWidth = 0);
 
     const std::vector<UiVertex>& Vertices() const { return _vertices; }
     const std::vector<Run>& Runs() const { return _runs; }

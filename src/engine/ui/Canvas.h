@@ -43,6 +43,10 @@ public:
     /// World space only: drawn turned towards the camera.
     bool FaceCamera() const { return _faceCamera; }
     void SetFaceCamera(bool on) { _faceCamera = on; }
+    /// World space, facing the camera: the fewest screen pixels one canvas unit may cover (on a
+    /// screen 720 pixels wide; 0: no minimum). A far label grows so it stays readable.
+    float MinPixelsPerUnit() const { return _minPixelsPerUnit; }
+    void SetMinPixelsPerUnit(float pixels) { _minPixelsPerUnit = pixels; }
 
     /// Screen pixels per canvas unit for the last applied screen size (1 in world space).
     float ScaleFactor() const { return _scale; }
@@ -68,6 +72,7 @@ private:
     int _sortingOrder;
     vec2 _reference{ReferenceWidth, ReferenceHeight};
     bool _faceCamera = true;
+    float _minPixelsPerUnit = 0;
     float _scale = 1;
     vec2 _applied{-1, -1};
     bool _awake = false;

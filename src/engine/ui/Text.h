@@ -37,6 +37,13 @@ public:
     void SetFontSize(float size) { _fontSize = size; }
     TextAlignment Alignment() const { return _alignment; }
     void SetAlignment(TextAlignment a) { _alignment = a; }
+    /// A rim of `color` around the letters, `width` a fraction of the font size (alpha 0: none).
+    const Color& OutlineColor() const { return _outlineColor; }
+    float OutlineWidth() const { return _outlineWidth; }
+    void SetOutline(Color color, float width = 0.08f) {
+        _outlineColor = color;
+        _outlineWidth = width;
+    }
 
     std::string TypeName() const override { return "Text"; }
 
@@ -44,6 +51,8 @@ private:
     std::string _text;
     float _fontSize;
     TextAlignment _alignment;
+    Color _outlineColor{0, 0, 0, 0};
+    float _outlineWidth = 0;
 };
 
 }  // namespace engine

@@ -24,7 +24,11 @@ Text& CreateWorldLabel(Scene& scene, std::string name, Transform& parent, vec3 o
     t.SetLocalPosition(offset);
     t.SetLocalScale(vec3(worldPerUnit));
     canvas.GetRectTransform().SetSizeDelta(size);
-    return canvas.GetGameObject().AddComponent<Text>();
+    // Readable over anything behind it and from afar.
+    canvas.SetMinPixelsPerUnit(WorldLabelMinPixelsPerUnit);
+    Text& text = canvas.GetGameObject().AddComponent<Text>();
+    text.SetOutline(WorldLabelOutline);
+    return text;
 }
 
 }  // namespace engine::ui

@@ -27,9 +27,14 @@ Canvas& CreateCanvas(Scene& scene, std::string name, CanvasMode mode = CanvasMod
 /// A new UI object with a RectTransform under `parent` (centred, 100 x 100 by default).
 RectTransform& CreateElement(Scene& scene, std::string name, Transform& parent);
 
+/// The dark rim world labels get, and the fewest pixels a canvas unit of theirs covers on a
+/// screen 720 wide (a 60-unit font stays at least 33 pixels high).
+inline const Color WorldLabelOutline{0.08f, 0.08f, 0.12f, 1};
+constexpr float WorldLabelMinPixelsPerUnit = 0.55f;
+
 /// A label over a 3D object: a world-space canvas under `parent` at local `offset`, `size`
-/// canvas units large, `worldPerUnit` world units per canvas unit, facing the camera; the Text
-/// sits on the canvas object itself.
+/// canvas units large, `worldPerUnit` world units per canvas unit, facing the camera, with a
+/// dark outline and a minimum on-screen size; the Text sits on the canvas object itself.
 Text& CreateWorldLabel(Scene& scene, std::string name, Transform& parent, vec3 offset,
                        vec2 size = vec2(200, 60), float worldPerUnit = 0.01f);
 

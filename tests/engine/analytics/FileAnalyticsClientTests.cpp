@@ -108,11 +108,9 @@ TEST_F(AnalyticsFile, WhatIsNotARegularFileIsRefusedAndReportedOnce) {
     };
     const std::vector<Case> cases = {
         {"a named pipe nobody reads", [](auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
-         "cannot be opened"},
-        {"a link to /dev/full", [](auto& p) { fs::create_symlink("/dev/full", p); },
-         "not a regular file"},
-        {"a link to /dev/null", [](auto& p) { fs::create_symlink("/dev/null", p); },
-         "not a regular file"},
+         "named pipe"},
+        {"a link to /dev/full", [](auto& p) { fs::create_symlink("/dev/full", p); }, "device"},
+        {"a link to /dev/null", [](auto& p) { fs::create_symlink("/dev/null", p); }, "device"},
         {"a folder", [](auto& p) { fs::create_directory(p); }, "folder"},
     };
     for (const Case& c : cases) {
@@ -148,7 +146,7 @@ TEST_F(AnalyticsFile, APipeWithAReaderGetsNothing) {
     char buf[16];
     EXPECT_LE(::read(reader, buf, sizeof buf), 0);
     ::close(reader);
-    EXPECT_NE(report.str().find("not a regular file"), std::string::npos) << report.str();
+    EXPECT_NE(report.str().find("named pipe"), std::string::npos) << report.str();
 }
 
 // A regular file whose writes fail (here: the process may not grow files past 100 bytes, as on a

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "PhysicsFixture.h"
@@ -119,6 +120,62 @@ TEST_F(CartTest, SettledGoodsSleepInTheMovingCartAndWakeWhenHit) {
     EXPECT_NEAR(after.z, before.z, 0.1f);  // thrown straight up relative to the cart
     platform.RunSeconds(2.0f);
     EXPECT_TRUE(InsideBed(InCart(goods[0]->GetGameObject())));
+}
+
+/// Turns its object about `axis` at `degreesPerSecond` every frame, for `seconds`, then stops.
+struct FrameTurner : Component {
+    vec3 axis{0, 1, 0};
+    float degreesPerSecond = 0;
+    float seconds = 0;
+    void Update() override {
+        const float dt = std::min(seconds, GetScene().GetTime().DeltaTime());
+        if (dt <= 0) return;
+        seconds -= dt;
+        const quat turn = glm::angleAxis(glm::radians(degreesPerSecond * dt), axis);
+        GetTransform().SetRotation(turn * GetTransform().Rotation());
+    }
+};
+
+// A cart that turns carries its goods round with it: settled goods keep their place in the bed
+// while it yaws a quarter turn, and while it pitches nose-up and back down as on a ramp.
+TEST_F(CartTest, TurningCartCarriesItsGoodsRoundWithIt) {
+    struct Turn {
+        vec3 axis;
+        float degreesPerSecond, seconds;
+    };
+    mover->velocity = {0, 0, 10};
+    for (const Turn& turn :
+         {Turn{{0, 1, 0}, 90, 1}, Turn{{1, 0, 0}, -20, 0.5f}, Turn{{1, 0, 0}, 20, 0.5f}}) {
+        SCOPED_TRACE(turn.axis.x);
+        std::vector<GameObject*> goods;
+        for (int i = 0; i < 8; ++i) {
+            GameObject& good =
+                Box("good", vec3(0), {0.5f, 0.5f, 0.5f}, false, &cart->GetTransform());
+            good.GetTransform().SetLocalPosition({-1.5f + (i % 4), 0.8f, i < 4 ? -1.5f : 1.5f});
+            Body(good, false).SetVelocity(mover->velocity);  // moving with the cart
+            goods.push_back(&good);
+        }
+        platform.RunSeconds(1.5f);  // settled in a still cart
+        std::vector<vec3> before;
+        for (GameObject* g : goods) before.push_back(InCart(*g));
+        auto& turner = cart->AddComponent<FrameTurner>();
+        turner.axis = turn.axis;
+        turner.degreesPerSecond = turn.degreesPerSecond;
+        turner.seconds = turn.seconds;
+        for (int f = 0; f < 90; ++f) {
+            platform.Step();
+            for (GameObject* g : goods) {
+                const vec3 p = InCart(*g);
+                ASSERT_TRUE(InsideBed(p))
+                    << "frame " << f << " at " << p.x << " " << p.y << " " << p.z;
+            }
+        }
+        for (std::size_t i = 0; i < goods.size(); ++i)
+            EXPECT_LT(glm::length(InCart(*goods[i]) - before[i]), 0.15f) << "good " << i;
+        for (GameObject* g : goods) scene.Destroy(*g);
+        platform.Step();
+        cart->GetTransform().SetRotation(quat(1, 0, 0, 0));
+    }
 }
 
 }  // namespace

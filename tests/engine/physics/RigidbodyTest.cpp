@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "PhysicsFixture.h"
@@ -209,4 +211,27 @@ TEST_F(PhysicsTest, DestroyingBodiesAndCollidersLeavesTheWorldClean) {
 }
 
 }  // namespace
+}  // namespace engine::test
+
+namespace engine::test {
+
+// Drag takes drag x velocity x dt off a body's own velocity every step, and nothing from a body
+// without it.
+TEST_F(PhysicsTest, DragSlowsAThrownBodyByItsShareEveryStep) {
+    GameObject& a = Ball("dragged", {0, 10, 0}, 0.25f);
+    Rigidbody& dragged = Body(a, false, false);
+    dragged.SetDrag(0.5f);
+    GameObject& b = Ball("free", {5, 10, 0}, 0.25f);
+    Rigidbody& free = Body(b, false, false);
+    dragged.SetVelocity({10, 0, 0});
+    free.SetVelocity({10, 0, 0});
+    for (int i = 0; i < 50; ++i) scene.Frame(Time::FixedStep);
+    EXPECT_NEAR(dragged.Velocity().x, 10.0f * std::pow(1.0f - 0.5f * Time::FixedStep, 50.0f),
+                1e-3f);
+    EXPECT_NEAR(free.Velocity().x, 10.0f, 1e-4f);
+    EXPECT_THROW(dragged.SetDrag(-0.1f), std::out_of_range);
+    EXPECT_THROW(dragged.SetDrag(std::numeric_limits<float>::infinity()), std::out_of_range);
+    EXPECT_FLOAT_EQ(dragged.Drag(), 0.5f);
+}
+
 }  // namespace engine::test

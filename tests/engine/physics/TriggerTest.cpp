@@ -243,3 +243,55 @@ TEST_F(TriggerTest, CompoundBodyReportsEachColliderThatEnters) {
 
 }  // namespace
 }  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+// Overlaps are judged only around what moved. With few movers the still zones keep their
+// overlaps as they were; with more movers than still zones every zone looks around itself. Either
+// way: a still body resting in a still zone stays in it (no exit while both stand still), a mover
+// passing a row of still zones enters and leaves each once, and a zone moved onto a still body
+// tells it of the enter.
+class StillAndMovingTest : public PhysicsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StillAndMovingTest, StillOverlapsStandAndMoversMeetStillZones) {
+    const int movers = GetParam();
+    std::vector<TriggerLog*> zones;
+    for (int i = 0; i < 4; ++i) {
+        GameObject& z = Box("still zone", {0, 1.5f, 10.0f + 10.0f * i}, {8, 4, 1}, true);
+        zones.push_back(&z.AddComponent<TriggerLog>());
+    }
+    // A held good: a kinematic body with a trigger collider, standing inside the first zone.
+    GameObject& resting = Box("resting", {3, 1, 10}, {0.5f, 0.5f, 0.5f}, true);
+    Body(resting, true, false);
+    auto& restingLog = resting.AddComponent<TriggerLog>();
+    std::vector<TriggerLog*> moverLogs;
+    for (int i = 0; i < movers; ++i) {
+        GameObject& m = Box("mover", {-3.0f + 0.12f * static_cast<float>(i), 1, 0}, {0.1f, 1, 1});
+        Body(m, true, false);
+        m.AddComponent<StepMover>().velocity = {0, 0, 12};
+        moverLogs.push_back(&m.AddComponent<TriggerLog>());
+    }
+    platform.RunSeconds(5.0f);  // the movers pass all four zones
+    EXPECT_EQ(restingLog.enters, 1);
+    EXPECT_EQ(restingLog.exits, 0) << "a still overlap ended while other things moved";
+    for (TriggerLog* log : moverLogs) {
+        EXPECT_EQ(log->enters, 4);
+        EXPECT_EQ(log->exits, 4);
+    }
+    EXPECT_EQ(zones[0]->enters, movers + 1);
+    EXPECT_EQ(zones[3]->enters, movers);
+
+    // A still zone moved onto the still good, then away.
+    zones[3]->GetTransform().SetPosition({3, 1.5f, 10});
+    platform.Step(3);
+    EXPECT_EQ(restingLog.enters, 2);
+    zones[3]->GetTransform().SetPosition({3, 1.5f, 200});
+    platform.Step(3);
+    EXPECT_EQ(restingLog.exits, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Movers, StillAndMovingTest, ::testing::Values(1, 12));
+
+}  // namespace
+}  // namespace engine::test

@@ -25,11 +25,11 @@ struct Fixture : ::testing::Test {
         o.GetTransform().SetPosition(pos);
         return o.AddComponent<MeshRenderer>(shape, size, color);
     }
-    DrawList Build(const Frustum* frustum = nullptr) {
+    DrawList Build(const Frustum* frustum = nullptr, std::optional<vec3> eye = std::nullopt) {
         DrawList list;
         auto* all = scene.GetSystem<MeshRenderers>();
         if (all) list.AddRenderers(all->All(), frustum, meshes, sprites);
-        list.Finish();
+        list.Finish(eye);
         return list;
     }
 };
@@ -89,6 +89,31 @@ TEST_F(DrawListTest, MaterialStateSplitsBatchesAndTransparentOnesComeLast) {
         next += b.count;
     }
     EXPECT_EQ(next, list.instances.size());
+}
+
+TEST_F(DrawListTest, SeenFromAnEyeOpaqueRunsNearToFarAndTransparentFarToNear) {
+    // Added in a shuffled order, on both sides of the eye at z = 0.
+    const float zs[] = {12, -3, 30, 5, -20, 1};
+    for (float z : zs) {
+        Add(MeshShape::Box, vec3(0, 0, z), Color(1, 1, 1, 1));
+        Add(MeshShape::Box, vec3(0, 0, z), Color(1, 1, 1, 0.5f));
+    }
+    DrawList list = Build(nullptr, vec3(0));
+    ASSERT_EQ(list.batches.size(), 2u);
+    auto distances = [&](const DrawBatch& b) {
+        std::vector<float> d;
+        for (std::uint32_t i = b.first; i < b.first + b.count; ++i)
+            d.push_back(std::abs(list.instances[i].model[3].z));
+        return d;
+    };
+    std::vector<float> nearToFar = {1, 3, 5, 12, 20, 30};
+    EXPECT_EQ(distances(list.batches[0]), nearToFar);
+    std::vector<float> farToNear(nearToFar.rbegin(), nearToFar.rend());
+    EXPECT_EQ(distances(list.batches[1]), farToNear);
+    // Without an eye the order of adding stays.
+    DrawList plain = Build();
+    for (std::size_t i = 0; i < std::size(zs); ++i)
+        EXPECT_EQ(plain.instances[plain.batches[0].first + i].model[3].z, zs[i]);
 }
 
 TEST_F(DrawListTest, SkipsHiddenAndDestroyedRenderers) {

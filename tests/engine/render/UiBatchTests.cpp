@@ -99,6 +99,46 @@ TEST_F(UiBatchTest, WorldLabelsTurnToFaceTheCamera) {
     EXPECT_NEAR(glm::length(mid - vec3(0, 0, 10)), 0, 1e-4f);
 }
 
+TEST_F(UiBatchTest, AFarWorldLabelGrowsToItsMinimumSizeAndANearOneKeepsItsOwn) {
+    auto& eye = scene.CreateObject("Eye");
+    auto& cam = eye.AddComponent<Camera>();
+    cam.SetFieldOfView(60);
+    auto& holder = scene.CreateObject("Holder");
+    auto& label =
+        ui::CreateWorldLabel(scene, "Label", holder.GetTransform(), vec3(0), vec2(200, 100), 0.01f);
+    label.GetGameObject().AddComponent<Image>("");
+    label.SetEnabled(false);
+    auto* canvas = label.GetGameObject().GetComponent<Canvas>();
+    ASSERT_NE(canvas, nullptr);
+    canvas->SetMinPixelsPerUnit(0.5f);
+    const vec2 screen(720, 1280);
+    CameraView view = cam.View(screen.x / screen.y);
+    // Pixels the label's 100 units of height cover on the screen at `depth` ahead.
+    auto pixelsHigh = [&](float depth) {
+        holder.GetTransform().SetPosition(vec3(0, 0, depth));
+        UiBatch batch;
+        batch.AddCanvas(*canvas, nullptr, sprites, &view, screen);
+        const auto& v = batch.Vertices();
+        float worldHigh = std::abs(v[1].position.y - v[0].position.y);
+        return worldHigh * view.projection[1][1] * screen.y * 0.5f / depth;
+    };
+    struct Case {
+        float depth, pixels;
+    };
+    // At 0.01 world per unit and 60 degrees, 100 units cover 1108.5 / depth pixels.
+    for (Case c : {Case{5, 221.7f}, Case{20, 55.4f}, Case{50, 50}, Case{200, 50}}) {
+        SCOPED_TRACE(c.depth);
+        EXPECT_NEAR(pixelsHigh(c.depth), c.pixels, 0.5f);
+    }
+    // A wider screen than 720 keeps the size in proportion to its width.
+    const vec2 wide(1440, 2560);
+    holder.GetTransform().SetPosition(vec3(0, 0, 200));
+    UiBatch batch;
+    batch.AddCanvas(*canvas, nullptr, sprites, &view, wide);
+    float worldHigh = std::abs(batch.Vertices()[1].position.y - batch.Vertices()[0].position.y);
+    EXPECT_NEAR(worldHigh * view.projection[1][1] * wide.y * 0.5f / 200, 100, 1);
+}
+
 TEST(FontLayout, AlignsBreaksAndWraps) {
     std::string path = Font::FindDefault();
     if (path.empty()) GTEST_SKIP() << "no font on this machine";

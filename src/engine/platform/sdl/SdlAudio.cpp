@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace engine {
@@ -14,11 +13,10 @@ void Callback(void* user, Uint8* stream, int len) {
 }
 }  // namespace
 
-SdlAudio::SdlAudio() {
-    _voices.reserve(MaxVoices);
-}
+SdlAudio::SdlAudio() = default;
 
 SdlAudio::~SdlAudio() {
+    if (_musicMaker.joinable()) _musicMaker.join();
     if (_device) SDL_CloseAudioDevice(_device);
     if (_initialised) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -45,7 +43,10 @@ bool SdlAudio::Open() {
                      SDL_GetError());
         return false;
     }
-    _rate = have.freq;
+    {
+        std::lock_guard lock(_mutex);
+        _mixer.SetSampleRate(have.freq);
+    }
     SDL_PauseAudioDevice(_device, 0);
     return true;
 }
@@ -55,44 +56,44 @@ void SdlAudio::SetPaused(bool paused) {
 }
 
 void SdlAudio::PlayOneShot(const AudioClipPtr& clip, float volume) {
-    if (!clip || clip->Samples().empty() || volume <= 0) return;
-    Voice v{clip, std::clamp(volume, 0.0f, 1.0f), 0,
-            static_cast<double>(clip->SampleRate()) / _rate};
+    if (!clip) return;
+    clip->Samples();  // made on this thread, outside the lock the device callback waits on
     std::lock_guard lock(_mutex);
-    if (_voices.size() >= MaxVoices) _voices.erase(_voices.begin());
-    _voices.push_back(std::move(v));
+    _mixer.PlayOneShot(clip, volume);
+}
+
+void SdlAudio::SetMusic(const AudioClipPtr& clip, float volume) {
+    {
+        std::lock_guard lock(_mutex);
+        _wantedMusic = clip;
+        _wantedVolume = volume;
+        if (!clip || clip->IsRendered()) {
+            _mixer.SetMusic(clip, volume);
+            return;
+        }
+    }
+    // A long loop takes milliseconds to make: not on the main loop, and not in the callback.
+    if (_musicMaker.joinable()) _musicMaker.join();
+    _musicMaker = std::thread([this, clip] {
+        clip->Samples();
+        std::lock_guard lock(_mutex);
+        if (_wantedMusic == clip) _mixer.SetMusic(clip, _wantedVolume);
+    });
+}
+
+void SdlAudio::SetMuted(bool muted) {
+    std::lock_guard lock(_mutex);
+    _mixer.SetMuted(muted);
 }
 
 void SdlAudio::Mix(float* out, int frames) {
-    std::fill(out, out + frames, 0.0f);
     std::lock_guard lock(_mutex);
-    for (Voice& v : _voices) {
-        const auto& s = v.clip->Samples();
-        for (int i = 0; i < frames; ++i) {
-            auto k = static_cast<std::size_t>(v.position);
-            if (k + 1 >= s.size()) {
-                if (k < s.size()) out[i] += s[k] * v.volume;
-                v.position = static_cast<double>(s.size());
-                break;
-            }
-            float f = static_cast<float>(v.position - static_cast<double>(k));
-            out[i] += (s[k] + (s[k + 1] - s[k]) * f) * v.volume;
-            v.position += v.step;
-        }
-    }
-    std::erase_if(_voices, [](const Voice& v) {
-        return v.position >= static_cast<double>(v.clip->Samples().size());
-    });
-    // Soft clip, so many overlapping sounds do not crack.
-    for (int i = 0; i < frames; ++i) {
-        float x = out[i];
-        out[i] = x / (1.0f + std::abs(x) * 0.3f);
-    }
+    _mixer.Mix(out, frames);
 }
 
 std::size_t SdlAudio::ActiveVoices() {
     std::lock_guard lock(_mutex);
-    return _voices.size();
+    return _mixer.ActiveVoices();
 }
 
 }  // namespace engine

@@ -1,19 +1,21 @@
 #pragma once
-// The sound device: mixes overlapping one-shot clips into an SDL audio stream. Where no device
-// opens (a server, CI) it stays silent and says so once on stderr.
+// The sound device: mixes overlapping one-shot clips and the music loop into an SDL audio
+// stream, through a limiter. Where no device opens (a server, CI) it stays silent and says so
+// once on stderr.
 
 #include <memory>
 #include <mutex>
-#include <vector>
+#include <thread>
 
 #include "engine/audio/IAudioOutput.h"
+#include "engine/audio/Mixer.h"
 
 namespace engine {
 
 class SdlAudio : public IAudioOutput {
 public:
     /// Voices mixed at once; a one-shot beyond that replaces the oldest.
-    static constexpr std::size_t MaxVoices = 32;
+    static constexpr std::size_t MaxVoices = Mixer::MaxVoices;
 
     SdlAudio();
     ~SdlAudio() override;
@@ -26,24 +28,23 @@ public:
     void SetPaused(bool paused);
 
     void PlayOneShot(const AudioClipPtr& clip, float volume) override;
+    /// A music clip not yet synthesised is made on a worker thread and starts once ready.
+    void SetMusic(const AudioClipPtr& clip, float volume) override;
+    void SetMuted(bool muted) override;
 
     /// Mixes `frames` samples of all voices into `out` (mono), advancing them. The device calls
     /// it from its own thread.
     void Mix(float* out, int frames);
     std::size_t ActiveVoices();
-    int SampleRate() const { return _rate; }
+    int SampleRate() const { return _mixer.SampleRate(); }
 
 private:
-    struct Voice {
-        AudioClipPtr clip;
-        float volume;
-        double position;  // in the clip's samples
-        double step;      // clip samples per device sample
-    };
     std::mutex _mutex;
-    std::vector<Voice> _voices;
+    Mixer _mixer;
+    AudioClipPtr _wantedMusic;  // the latest SetMusic, guarded by _mutex
+    float _wantedVolume = 0;
+    std::thread _musicMaker;
     unsigned _device = 0;
-    int _rate = 44100;
     bool _initialised = false;
 };
 

@@ -1,0 +1,466 @@
+#include "engine/physics/BodyRegistry.h"
+
+#include <limits>
+#include <stdexcept>
+
+#include "engine/core/Scene.h"
+#include "engine/physics/PhysicsWorldImpl.h"
+
+namespace engine {
+
+BodyRegistry::BodyRegistry(PhysicsWorld::Impl& world)
+    : w(world), scene(world.scene), world(world.world), gravity(world.gravity) {}
+
+void BodyRegistry::Clear() {
+    for (Collider::Impl* c : colliders) {
+        if (c->object) world.removeCollisionObject(c->object.get());
+        c->object.reset();
+        c->role = Role::None;
+        c->body = nullptr;
+        c->world = nullptr;
+    }
+    for (Rigidbody::Impl* b : bodies) {
+        if (b->inWorld) world.removeRigidBody(b->body.get());
+        b->inWorld = false;
+        b->registered = false;
+        b->body->setCollisionShape(&b->empty);
+        b->compound.reset();
+        b->colliders.clear();
+        b->triggers.clear();
+        b->world = nullptr;
+    }
+}
+
+void BodyRegistry::AddCollider(Collider::Impl& c) {
+    c.world = &w;
+    c.id = nextId++;
+    c.role = Role::None;
+    c.body = nullptr;
+    c.chainSignature = 0;
+    colliders.push_back(&c);
+    bindingDirty = true;
+}
+
+void BodyRegistry::RemoveCollider(Collider::Impl& c, bool notify) {
+    w.triggers.Forget(c, notify);
+    Detach(c);
+    colliders.erase(std::remove(colliders.begin(), colliders.end(), &c), colliders.end());
+    c.world = nullptr;
+    dimsDirty = true;
+}
+
+void BodyRegistry::AddBody(Rigidbody::Impl& b) {
+    b.world = &w;
+    b.registered = true;
+    b.id = nextId++;
+    b.layer = b.owner->GetGameObject().Layer();
+    const Transform& t = b.owner->GetTransform();
+    const btTransform pose = PoseOf(t.LocalToWorldMatrix(), vec3(0));
+    b.body->setWorldTransform(pose);
+    b.body->setInterpolationWorldTransform(pose);
+    b.lastPose = b.target = b.sweepFrom = b.endPose = pose;
+    b.seenMatrix = glm::mat4(0.0f);
+    b.kinematicLinear = b.kinematicAngular = btVector3(0, 0, 0);
+    b.smoothed = false;
+    b.carrier = nullptr;
+    b.carrierSignature = 0;
+    b.writtenVersion = t.Version();
+    b.shapeDirty = true;
+    ApplyMotion(*b.owner, b, gravity);
+    bodies.push_back(&b);
+    bindingDirty = true;
+    w.riders.carriersDirty = true;  // it may be born riding
+    b.touched = true;
+}
+
+void BodyRegistry::RemoveBody(Rigidbody::Impl& b) {
+    for (Collider::Impl* c : b.colliders) {
+        c->role = Role::None;
+        c->body = nullptr;
+    }
+    for (Collider::Impl* c : b.triggers) c->body = nullptr;
+    b.colliders.clear();
+    b.triggers.clear();
+    if (b.inWorld) world.removeRigidBody(b.body.get());
+    b.inWorld = false;
+    b.body->setCollisionShape(&b.empty);
+    b.compound.reset();
+    b.registered = false;
+    b.world = nullptr;
+    b.carrier = nullptr;
+    bodies.erase(std::remove(bodies.begin(), bodies.end(), &b), bodies.end());
+    w.riders.Forget(b);
+    bindingDirty = true;
+}
+
+Rigidbody::Impl* BodyRegistry::FindBody(const Collider& c) {
+    for (const Transform* t = &c.GetTransform(); t; t = t->Parent())
+        for (const auto& comp : t->GetGameObject().Components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()))
+                if (rb->GetImpl()->registered) return rb->GetImpl();
+    return nullptr;
+}
+
+std::uint64_t BodyRegistry::ChainSignature(const Collider& c) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (const Transform* t = &c.GetTransform(); t; t = t->Parent())
+        h = (h ^ reinterpret_cast<std::uintptr_t>(t)) * 1099511628211ull;
+    return h;
+}
+
+std::uint64_t BodyRegistry::ChainVersion(const Collider::Impl& c, const Rigidbody::Impl& b) {
+    std::uint64_t v = 0;
+    const Transform* stop = &b.owner->GetTransform();
+    for (const Transform* t = &c.owner->GetTransform(); t && t != stop; t = t->Parent())
+        v += t->Version();
+    return v;
+}
+
+void BodyRegistry::Rebind(bool all) {
+    for (Collider::Impl* c : colliders) {
+        const std::uint64_t sig = ChainSignature(*c->owner);
+        if (!all && sig == c->chainSignature && c->role != Role::None) continue;
+        c->chainSignature = sig;
+        Rigidbody::Impl* b = FindBody(*c->owner);
+        const Role want = c->IsTrigger() ? Role::Trigger : b ? Role::Child : Role::Static;
+        if (want == c->role && b == c->body) continue;
+        Detach(*c);
+        Attach(*c, want, b);
+    }
+}
+
+void BodyRegistry::Detach(Collider::Impl& c) {
+    c.touched = true;
+    switch (c.role) {
+        case Role::Static:
+        case Role::Trigger:
+            world.removeCollisionObject(c.object.get());
+            c.object.reset();
+            if (c.body) {
+                auto& v = c.body->triggers;
+                v.erase(std::remove(v.begin(), v.end(), &c), v.end());
+            }
+            break;
+        case Role::Child: {
+            Rigidbody::Impl* b = c.body;
+            auto& v = b->colliders;
+            v.erase(std::remove(v.begin(), v.end(), &c), v.end());
+            // Rebuild at once: the body must not keep a pointer to this collider's shape.
+            RebuildBodyShape(*b);
+            break;
+        }
+        case Role::None:
+            break;
+    }
+    c.role = Role::None;
+    c.body = nullptr;
+}
+
+void BodyRegistry::Attach(Collider::Impl& c, Role role, Rigidbody::Impl* b) {
+    c.touched = true;
+    if (!c.shape || c.shapeDirty) BuildShape(c);
+    if (!c.shape) return;  // a plain Collider has no shape
+    c.layer = c.owner->GetGameObject().Layer();
+    c.role = role;
+    c.body = role == Role::Static ? nullptr : b;
+    if (role == Role::Child) {
+        b->colliders.push_back(&c);
+        b->shapeDirty = true;
+        return;
+    }
+    CheckCapacity();
+    std::unique_ptr<btCollisionObject> o;
+    if (role == Role::Trigger) {
+        o = std::make_unique<btCollisionObject>();
+        o->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                             btCollisionObject::CF_STATIC_OBJECT);
+        if (b) b->triggers.push_back(&c);
+    } else {
+        o = std::make_unique<btCollisionObject>();
+        o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        o->setFriction(DefaultFriction);
+    }
+    o->setCollisionShape(c.shape.get());
+    o->setUserPointer(&c);
+    o->setUserIndex(KindCollider);
+    const glm::mat4& m = c.owner->GetTransform().LocalToWorldMatrix();
+    o->setWorldTransform(PoseOf(m, c.owner->Center()));
+    c.seenMatrix = m;
+    o->setActivationState(ISLAND_SLEEPING);
+    c.object = std::move(o);
+    world.addCollisionObject(c.object.get(), btBroadphaseProxy::StaticFilter,
+                             btBroadphaseProxy::AllFilter);
+    world.updateSingleAabb(c.object.get());  // the broadphase keeps no AABB until told
+    dimsDirty = true;
+}
+
+void BodyRegistry::CheckCapacity() const {
+    if (world.getNumCollisionObjects() + 2 >= static_cast<int>(MaxObjects))
+        throw std::length_error("too many colliders and bodies for the physics world");
+}
+
+void BodyRegistry::Readd(Collider::Impl& c) {
+    c.touched = true;
+    if (!c.object) return;
+    world.removeCollisionObject(c.object.get());
+    c.object->setCollisionShape(c.shape.get());
+    const glm::mat4& m = c.owner->GetTransform().LocalToWorldMatrix();
+    c.object->setWorldTransform(PoseOf(m, c.owner->Center()));
+    c.seenMatrix = m;
+    world.addCollisionObject(c.object.get(), btBroadphaseProxy::StaticFilter,
+                             btBroadphaseProxy::AllFilter);
+    world.updateSingleAabb(c.object.get());  // the broadphase keeps no AABB until told
+}
+
+void BodyRegistry::BuildShape(Collider::Impl& c) {
+    c.touched = true;
+    const glm::mat4& m = c.owner->GetTransform().LocalToWorldMatrix();
+    const vec3 s = ScaleOf(m);
+    std::unique_ptr<btCollisionShape> shape;
+    constexpr float Tiny = 1e-4f;
+    if (auto* box = dynamic_cast<const BoxCollider*>(c.owner)) {
+        const vec3 h = glm::max(box->Size() * 0.5f * s, vec3(Tiny));
+        auto b = std::make_unique<btBoxShape>(ToBt(h));
+        b->setMargin(std::min(0.04f, std::min({h.x, h.y, h.z})));
+        c.minDim = 2.0f * std::min({h.x, h.y, h.z});
+        shape = std::move(b);
+    } else if (auto* sphere = dynamic_cast<const SphereCollider*>(c.owner)) {
+        const float r = std::max(Tiny, sphere->Radius() * std::max({s.x, s.y, s.z}));
+        shape = std::make_unique<btSphereShape>(r);
+        c.minDim = 2.0f * r;
+    } else if (auto* capsule = dynamic_cast<const CapsuleCollider*>(c.owner)) {
+        const float r = std::max(Tiny, capsule->Radius() * std::max(s.x, s.z));
+        const float core = std::max(0.0f, capsule->Height() * s.y - 2.0f * r);
+        shape = std::make_unique<btCapsuleShape>(r, core);
+        c.minDim = 2.0f * r;
+    }
+    if (c.shape) retired.push_back(std::move(c.shape));
+    c.shape = std::move(shape);
+    c.shapeScale = s;
+    c.shapeDirty = false;
+    dimsDirty = true;
+}
+
+btTransform BodyRegistry::ChildLocalPose(const Collider::Impl& c, const Rigidbody::Impl& b) const {
+    const btTransform bodyPose = PoseOf(b.owner->GetTransform().LocalToWorldMatrix(), vec3(0));
+    const btTransform colliderPose =
+        PoseOf(c.owner->GetTransform().LocalToWorldMatrix(), c.owner->Center());
+    return bodyPose.inverse() * colliderPose;
+}
+
+void BodyRegistry::RebuildBodyShape(Rigidbody::Impl& b) {
+    b.touched = true;
+    if (b.inWorld) world.removeRigidBody(b.body.get());
+    b.inWorld = false;
+    auto& list = b.colliders;
+    std::sort(list.begin(), list.end(),
+              [](const Collider::Impl* x, const Collider::Impl* y) { return x->id < y->id; });
+    btCollisionShape* shape = &b.empty;
+    std::unique_ptr<btCompoundShape> compound;
+    const GameObject* bodyObject = &b.owner->GetGameObject();
+    if (list.size() == 1 && &list[0]->owner->GetGameObject() == bodyObject &&
+        list[0]->owner->Center() == vec3(0)) {
+        shape = list[0]->shape.get();
+        list[0]->childIndex = -1;
+    } else if (!list.empty()) {
+        compound = std::make_unique<btCompoundShape>(true, static_cast<int>(list.size()));
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            Collider::Impl& c = *list[i];
+            c.childIndex = static_cast<int>(i);
+            c.chainVersion = ChainVersion(c, b);
+            compound->addChildShape(ChildLocalPose(c, b), c.shape.get());
+        }
+        shape = compound.get();
+    }
+    b.body->setCollisionShape(shape);
+    b.compound = std::move(compound);
+    ApplyMotion(*b.owner, b, gravity);
+    b.shapeDirty = false;
+    dimsDirty = true;
+    if (b.registered) {
+        CheckCapacity();
+        world.addRigidBody(b.body.get());
+        world.updateSingleAabb(b.body.get());
+        b.inWorld = true;
+    }
+}
+
+void BodyRegistry::UpdateChildPoses(Rigidbody::Impl& b) {
+    if (!b.compound) return;
+    for (Collider::Impl* c : b.colliders) {
+        if (&c->owner->GetGameObject() == &b.owner->GetGameObject()) continue;
+        const std::uint64_t v = ChainVersion(*c, b);
+        if (v == c->chainVersion) continue;
+        c->chainVersion = v;
+        b.touched = true;
+        b.compound->updateChildTransform(c->childIndex, ChildLocalPose(*c, b), true);
+    }
+}
+
+void BodyRegistry::SwitchMotion(Rigidbody::Impl& b) {
+    b.seenMatrix = glm::mat4(0.0f);
+    b.touched = true;
+    const bool was = b.inWorld;
+    if (was) world.removeRigidBody(b.body.get());
+    b.inWorld = false;
+    btVector3 velocity(0, 0, 0);
+    if (b.owner->IsKinematic()) {
+        b.lastPose = b.target = b.sweepFrom = b.body->getWorldTransform();
+    } else {
+        const Transform& t = b.owner->GetTransform();
+        const btTransform pose = PoseOf(t.LocalToWorldMatrix(), vec3(0));
+        b.body->setWorldTransform(pose);
+        b.body->setInterpolationWorldTransform(pose);
+        b.sweepFrom = b.endPose = pose;
+        b.writtenVersion = t.Version();
+        // At rest relative to whatever carries it: goods let loose in a moving cart keep
+        // the cart's velocity.
+        b.carriedLinear = b.carriedAngular = btVector3(0, 0, 0);
+        for (const Transform* p = t.Parent(); p; p = p->Parent()) {
+            if (auto* rb = p->GetGameObject().GetComponent<Rigidbody>();
+                rb && rb->GetImpl()->registered) {
+                velocity = ToBt(rb->Velocity());
+                if (rb->IsKinematic()) {
+                    Rigidbody::Impl& c = *rb->GetImpl();
+                    b.carriedLinear = velocity = CarrierVelocityAt(c, pose.getOrigin());
+                    b.carriedAngular = c.kinematicAngular;
+                    b.carrier = &c;
+                    b.rebase = false;
+                }
+                break;
+            }
+        }
+    }
+    ApplyMotion(*b.owner, b, gravity);
+    b.kinematicLinear = b.kinematicAngular = btVector3(0, 0, 0);
+    b.smoothed = false;
+    w.riders.carriersDirty = true;
+    b.body->setLinearVelocity(velocity);
+    b.body->setAngularVelocity(b.owner->IsKinematic() ? btVector3(0, 0, 0) : b.carriedAngular);
+    b.body->clearForces();
+    if (was) {
+        world.addRigidBody(b.body.get());
+        world.updateSingleAabb(b.body.get());
+        b.inWorld = true;
+    }
+    if (!b.owner->IsKinematic()) b.body->activate(true);
+}
+
+void BodyRegistry::Refilter() {
+    for (Collider::Impl* c : colliders)
+        if (c->object) Readd(*c);
+    for (Rigidbody::Impl* b : bodies)
+        if (b->inWorld) {
+            world.removeRigidBody(b->body.get());
+            world.addRigidBody(b->body.get());
+            world.updateSingleAabb(b->body.get());
+        }
+}
+
+void BodyRegistry::Prepare() {
+    const std::uint64_t hv = scene.HierarchyVersion();
+    if (bindingDirty || hv != hierarchyVersion) {
+        Rebind(bindingDirty);
+        bindingDirty = false;
+        hierarchyVersion = hv;
+    }
+    for (Collider::Impl* c : colliders) {
+        if (c->role == Role::None) continue;
+        const glm::mat4& m = c->owner->GetTransform().LocalToWorldMatrix();
+        if (!c->shapeDirty && m != c->seenMatrix && !NearlyEqual(ScaleOf(m), c->shapeScale))
+            c->shapeDirty = true;
+        const int layer = c->owner->GetGameObject().Layer();
+        const bool layerChanged = layer != c->layer;
+        c->layer = layer;
+        if (c->shapeDirty) {
+            BuildShape(*c);
+            if (c->role == Role::Child)
+                c->body->shapeDirty = true;
+            else
+                Readd(*c);
+        } else if (layerChanged && c->object) {
+            Readd(*c);
+        }
+        if (c->role == Role::Child) c->seenMatrix = m;
+    }
+    for (Rigidbody::Impl* b : bodies) {
+        const int layer = b->owner->GetGameObject().Layer();
+        if (layer != b->layer) {
+            b->layer = layer;
+            b->shapeDirty = true;
+        }
+        if (b->shapeDirty)
+            RebuildBodyShape(*b);
+        else
+            UpdateChildPoses(*b);
+    }
+    retired.clear();
+    if (refilter) {
+        Refilter();
+        refilter = false;
+    }
+    for (Collider::Impl* c : colliders)
+        if (c->object) SyncObject(*c);
+    for (Rigidbody::Impl* b : bodies) SyncBody(*b);
+    if (dimsDirty) UpdateDims();
+}
+
+void BodyRegistry::SyncObject(Collider::Impl& c) {
+    const glm::mat4& m = c.owner->GetTransform().LocalToWorldMatrix();
+    if (m == c.seenMatrix) return;
+    c.seenMatrix = m;
+    c.object->setWorldTransform(PoseOf(m, c.owner->Center()));
+    world.updateSingleAabb(c.object.get());
+    c.moved = true;
+    c.touched = true;
+    w.anyMoved = true;
+}
+
+void BodyRegistry::SyncBody(Rigidbody::Impl& b) {
+    Transform& t = b.owner->GetTransform();
+    // A body nothing moved (a good held on a stand) costs one comparison.
+    const glm::mat4& m = t.LocalToWorldMatrix();
+    if (m == b.seenMatrix && (b.owner->IsKinematic() || t.Version() == b.writtenVersion)) return;
+    b.seenMatrix = m;
+    const btTransform pose = PoseOf(m, vec3(0));
+    btRigidBody& r = *b.body;
+    if (b.owner->IsKinematic()) {
+        // Queries see the transform's pose; the step starts again from lastPose.
+        b.target = pose;
+        if (!SamePose(r.getWorldTransform(), pose)) {
+            r.setWorldTransform(pose);
+            if (b.inWorld) world.updateSingleAabb(&r);
+        }
+        return;
+    }
+    if (t.Version() != b.writtenVersion) {  // moved by hand: teleported
+        b.touched = true;
+        r.setWorldTransform(pose);
+        r.setInterpolationWorldTransform(pose);
+        r.activate(true);
+        if (b.inWorld) world.updateSingleAabb(&r);
+        b.writtenVersion = t.Version();
+        b.endPose = pose;  // a teleport is not swept
+        return;
+    }
+    // Its own placement is as we wrote it, so any difference is a parent that moved: ride.
+    if (SamePose(r.getWorldTransform(), pose)) return;
+    const float moved = (pose.getOrigin() - r.getWorldTransform().getOrigin()).length();
+    r.setWorldTransform(pose);
+    r.setInterpolationWorldTransform(pose);
+    if (b.inWorld && moved > 1e-4f) world.updateSingleAabb(&r);
+}
+
+void BodyRegistry::UpdateDims() {
+    worldMinDim = std::numeric_limits<float>::max();
+    for (Collider::Impl* c : colliders)
+        if (c->role != Role::None) worldMinDim = std::min(worldMinDim, c->minDim);
+    for (Rigidbody::Impl* b : bodies) {
+        b->minDim = std::numeric_limits<float>::max();
+        for (Collider::Impl* c : b->colliders) b->minDim = std::min(b->minDim, c->minDim);
+        for (Collider::Impl* c : b->triggers) b->minDim = std::min(b->minDim, c->minDim);
+    }
+    dimsDirty = false;
+}
+
+}  // namespace engine

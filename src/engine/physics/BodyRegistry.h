@@ -1,0 +1,59 @@
+#pragma once
+// The colliders and rigid bodies of a physics world: registered with Bullet, bound to the nearest
+// body above them, given shapes, and kept in step with the scene's transforms.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/physics/PhysicsParts.h"
+
+namespace engine {
+
+class Scene;
+
+struct BodyRegistry {
+    explicit BodyRegistry(PhysicsWorld::Impl& world);
+    BodyRegistry(const BodyRegistry&) = delete;
+    BodyRegistry& operator=(const BodyRegistry&) = delete;
+    /// Takes everything out of Bullet and unbinds it (the world goes away before its objects).
+    void Clear();
+    void AddCollider(Collider::Impl& c);
+    void RemoveCollider(Collider::Impl& c, bool notify);
+    void AddBody(Rigidbody::Impl& b);
+    void RemoveBody(Rigidbody::Impl& b);
+    static Rigidbody::Impl* FindBody(const Collider& c);
+    static std::uint64_t ChainSignature(const Collider& c);
+    static std::uint64_t ChainVersion(const Collider::Impl& c, const Rigidbody::Impl& b);
+    void Rebind(bool all);
+    void Detach(Collider::Impl& c);
+    void Attach(Collider::Impl& c, Role role, Rigidbody::Impl* b);
+    void CheckCapacity() const;
+    void Readd(Collider::Impl& c);
+    void BuildShape(Collider::Impl& c);
+    btTransform ChildLocalPose(const Collider::Impl& c, const Rigidbody::Impl& b) const;
+    void RebuildBodyShape(Rigidbody::Impl& b);
+    void UpdateChildPoses(Rigidbody::Impl& b);
+    void SwitchMotion(Rigidbody::Impl& b);
+    void Refilter();
+    void Prepare();
+    void SyncObject(Collider::Impl& c);
+    void SyncBody(Rigidbody::Impl& b);
+    void UpdateDims();
+
+    PhysicsWorld::Impl& w;
+    Scene& scene;
+    DynamicsWorld& world;
+    const vec3& gravity;
+    std::vector<Collider::Impl*> colliders;
+    std::vector<Rigidbody::Impl*> bodies;
+    std::vector<std::unique_ptr<btCollisionShape>> retired;
+    bool bindingDirty = true;
+    bool refilter = false;
+    bool dimsDirty = true;
+    std::uint64_t hierarchyVersion = ~0ull;
+    std::uint32_t nextId = 1;
+    float worldMinDim = 0;  // the thinnest collider's smallest extent
+};
+
+}  // namespace engine

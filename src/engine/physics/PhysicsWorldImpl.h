@@ -1,0 +1,63 @@
+#pragma once
+// The physics world's inside: Bullet's world and broadphase, the layers, and the parts that
+// register bodies, track triggers and carry riders; one step moves them all.
+
+#include <array>
+#include <cstdint>
+
+#include "engine/physics/BodyRegistry.h"
+#include "engine/physics/PhysicsParts.h"
+#include "engine/physics/RiderCarrier.h"
+#include "engine/physics/TriggerTracker.h"
+
+namespace engine {
+
+struct PhysicsWorld::Impl {
+    struct PairFilter : btOverlapFilterCallback {
+        Impl* world = nullptr;
+        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+            const ObjectInfo a = InfoOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+            const ObjectInfo b = InfoOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+            if (!a.valid || !b.valid) return false;
+            // Triggers find their candidates with broadphase queries; pairs would only cost.
+            if (a.trigger || b.trigger) return false;
+            if (!a.body && !b.body) return false;  // two static things never meet
+            if (a.body && a.body == b.body) return false;
+            return world->LayersCollide(a.layer, b.layer);
+        }
+    };
+    explicit Impl(Scene& s);
+    ~Impl();
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    bool LayersCollide(int a, int b) const { return (layerMasks[a] >> b) & 1u; }
+
+    // Kinematic bodies and static colliders that moved wake the sleeping bodies they may touch,
+    // except a kinematic body's own riders.
+    void WakeTouched();
+    void Step(float dt);
+    Scene& scene;
+    btDefaultCollisionConfiguration config;
+    // Bullet's default set sends sphere-box pairs through the general convex solver; the direct
+    // test is several times cheaper and goods are spheres and boxes.
+    btSphereBoxCollisionAlgorithm::CreateFunc sphereBox;
+    btSphereBoxCollisionAlgorithm::CreateFunc boxSphere;
+    Dispatcher dispatcher{&config};
+    // Sweep and prune: goods riding in a cart move together and never change places with each
+    // other, so moving them costs next to nothing (a tree broadphase re-collides each of them).
+    bt32BitAxisSweep3 broadphase{btVector3(-WorldExtent, -WorldExtent, -WorldExtent),
+                                 btVector3(WorldExtent, WorldExtent, WorldExtent), MaxObjects,
+                                 nullptr, false};
+    btSequentialImpulseConstraintSolver solver;
+    PairFilter filter;
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    std::array<std::uint32_t, 32> layerMasks{};
+    vec3 gravity = DefaultGravity;
+    bool anyMoved = false;  // a kinematic body or static collider moved since the last wake-up
+    BodyRegistry registry{*this};
+    TriggerTracker triggers{*this};
+    RiderCarrier riders{*this};
+};
+
+}  // namespace engine
