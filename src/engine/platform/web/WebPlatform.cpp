@@ -275,7 +275,7 @@ bool WebPlatform::RunFrame() {
 
 void WebPlatform::Loop(std::function<bool()> frame) {
     _frame = std::move(frame);
-    // 0 fps: the browser's animation frame; no simulated infinite loop: Run returns.
+    // 0 fps: the browser's animation frame; no simulated infinite loop: Loop returns.
     emscripten_set_main_loop_arg(&LoopFrame, this, 0, EM_FALSE);
 }
 
