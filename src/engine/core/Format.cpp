@@ -1,10 +1,14 @@
 #include "engine/core/Format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <stdexcept>
+#include <type_traits>
+#include <version>
 
 namespace engine {
 
@@ -169,17 +173,125 @@ std::string ToText(std::int64_t value) {
 
 std::string ToText(float value) {
     if (!std::isfinite(value)) return NonFinite(value);
+#if defined(__cpp_lib_to_chars)
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, value);
     return std::string(buf, r.ptr);
+#else
+    return detail::ShortestText(value);
+#endif
 }
 
 std::string ToText(double value) {
     if (!std::isfinite(value)) return NonFinite(value);
+#if defined(__cpp_lib_to_chars)
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, value);
     return std::string(buf, r.ptr);
+#else
+    return detail::ShortestText(value);
+#endif
 }
+
+namespace {
+
+template <class F>
+F ReadBack(const char* text) {
+    if constexpr (std::is_same_v<F, float>) {
+        return std::strtof(text, nullptr);
+    } else {
+        return std::strtod(text, nullptr);
+    }
+}
+
+/// Adds `step` (+1 or -1) to the last place of a digit string; false when it would lose a digit.
+bool StepLastDigit(std::string& digits, int step) {
+    for (std::size_t i = digits.size(); i-- > 0;) {
+        int d = digits[i] - '0' + step;
+        if (d >= 0 && d <= 9) {
+            digits[i] = static_cast<char>('0' + d);
+            return !(i == 0 && digits[0] == '0');
+        }
+        digits[i] = step > 0 ? '0' : '9';
+    }
+    return false;
+}
+
+template <class F>
+std::string Shortest(F value) {
+    const bool negative = std::signbit(value);
+    const F magnitude = std::fabs(value);
+    std::string sign = negative ? "-" : "";
+    if (magnitude == 0) return sign + "0";
+    // The fewest significant digits that read back as the value: the nearest decimal of that
+    // length, or a neighbour of it where the value sits next to a power of two.
+    std::string digits;
+    int exponent = 0;
+    char buf[64];
+    for (int precision = 1; precision <= std::numeric_limits<F>::max_digits10; ++precision) {
+        std::snprintf(buf, sizeof buf, "%.*e", precision - 1, static_cast<double>(magnitude));
+        std::string text = buf;
+        const std::size_t e = text.find('e');
+        std::string mantissa = text.substr(0, e);
+        mantissa.erase(std::remove(mantissa.begin(), mantissa.end(), '.'), mantissa.end());
+        const int exp10 = std::atoi(text.c_str() + e + 1);
+        auto reads = [&](const std::string& m) {
+            std::string t = m + "e" + std::to_string(exp10 - static_cast<int>(m.size()) + 1);
+            return ReadBack<F>(t.c_str()) == magnitude;
+        };
+        if (reads(mantissa)) {
+            digits = mantissa;
+            exponent = exp10;
+            break;
+        }
+        bool found = false;
+        for (int step : {1, -1}) {
+            std::string m = mantissa;
+            if (StepLastDigit(m, step) && reads(m)) {
+                digits = m;
+                exponent = exp10;
+                found = true;
+                break;
+            }
+        }
+        if (found) break;
+    }
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    const int n = static_cast<int>(digits.size());
+
+    std::string scientific = digits.substr(0, 1);
+    if (n > 1) scientific += "." + digits.substr(1);
+    char exp[16];
+    std::snprintf(exp, sizeof exp, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    scientific += exp;
+
+    std::string fixed;
+    if (exponent >= n - 1) {
+        // A whole number: its exact value, as std::to_chars prints it.
+        std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(magnitude));
+        fixed = buf;
+    } else if (exponent >= 0) {
+        fixed = digits.substr(0, static_cast<std::size_t>(exponent) + 1) + "." +
+                digits.substr(static_cast<std::size_t>(exponent) + 1);
+    } else {
+        fixed = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    }
+    return sign + (fixed.size() <= scientific.size() ? fixed : scientific);
+}
+
+}  // namespace
+
+namespace detail {
+
+std::string ShortestText(float value) {
+    return Shortest(value);
+}
+
+std::string ShortestText(double value) {
+    return Shortest(value);
+}
+
+}  // namespace detail
 
 double RoundHalfEven(double value, int decimals) {
     if (decimals < 0 || decimals > 15) {

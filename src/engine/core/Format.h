@@ -67,6 +67,11 @@ double RoundHalfEven(double value, int decimals);
 float RoundToOneDecimal(float value);
 
 namespace detail {
+/// ToText's shortest round-trip text built on printf and strtod, for standard libraries without
+/// a floating-point std::to_chars; prints what std::to_chars prints. `value` is finite.
+std::string ShortestText(float value);
+std::string ShortestText(double value);
+
 std::string FormatComposite(std::string_view format, const std::string* args, std::size_t count);
 
 template <class T>

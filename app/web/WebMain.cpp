@@ -1,0 +1,180 @@
+// trolley-dash in the browser: reads the page's URL for the same flags as the command line
+// (?autoplay&levels=1&seed=7), loads the bundled content, builds the game scene and hands the
+// game's one run loop (GameRunner) to the browser's animation frames. The page keeps running
+// after main returns.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../GameRunner.h"
+#include "../Options.h"
+#include "content/Autopilot.h"
+#include "content/ContentError.h"
+#include "content/ContentLoader.h"
+#include "content/GameSession.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/web/WebPlatform.h"
+#include "engine/render/Renderer.h"
+#include "flow/BinarySaveSystem.h"
+
+namespace {
+
+// clang-format off
+EM_JS(char*, td_web_url_flags, (), {
+    // "?autoplay&levels=2&seed=7" -> "--autoplay\n--levels=2\n--seed=7"
+    var keep = ['autoplay', 'levels', 'frames', 'seed', 'fps', 'stats'];
+    var flags = [];
+    new URLSearchParams(window.location.search).forEach(function(value, key) {
+        if (keep.indexOf(key) < 0) return;
+        flags.push(value === "" ? '--' + key : '--' + key + '=' + value);
+    });
+    var text = flags.join('\n');
+    var size = lengthBytesUTF8(text) + 1;
+    var out = _malloc(size);
+    stringToUTF8(text, out, size);
+    return out;
+});
+
+EM_JS(double, td_web_url_number, (const char* name, double fallback), {
+    var v = new URLSearchParams(window.location.search).get(UTF8ToString(name));
+    return v === null || v === "" || isNaN(Number(v)) ? fallback : Number(v);
+});
+
+EM_JS(void, td_web_publish, (const char* json), {
+    Module.tdState = JSON.parse(UTF8ToString(json));
+});
+
+EM_JS(void, td_web_show_error, (const char* text), {
+    var el = document.getElementById('error');
+    if (el) { el.textContent = UTF8ToString(text); el.style.display = 'block'; }
+});
+// clang-format on
+
+std::vector<std::string> UrlFlags() {
+    char* text = td_web_url_flags();
+    std::vector<std::string> flags;
+    std::string all = text;
+    std::free(text);
+    std::size_t start = 0;
+    while (start < all.size()) {
+        std::size_t end = all.find('\n', start);
+        if (end == std::string::npos) end = all.size();
+        flags.push_back(all.substr(start, end - start));
+        start = end + 1;
+    }
+    return flags;
+}
+
+/// The save the page found in the browser's storage, as JSON ("null" when there is none).
+std::string StoredSave() {
+    std::ifstream in(std::string(engine::WebPlatform::DataDir) + "/" + BinarySaveSystem::FileName,
+                     std::ios::binary);
+    if (!in) return "null";
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
+    std::string error;
+    std::optional<SaveData> save = BinarySaveSystem::Decode(bytes, error);
+    if (!save) return "null";
+    return "{\"level\":" + std::to_string(save->Level()) +
+           ",\"money\":" + std::to_string(save->Money()) + "}";
+}
+
+void Fail(const std::string& message) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    td_web_show_error(message.c_str());
+}
+
+/// Everything the running page keeps: it lives until the tab closes.
+struct WebGame {
+    app::Options options;
+    content::ContentSet content;
+    std::unique_ptr<engine::Scene> scene;
+    std::unique_ptr<engine::WebPlatform> platform;
+    std::unique_ptr<content::GameSession> session;
+    std::unique_ptr<app::GameRunner> runner;
+    std::string storedSave = "null";
+
+    /// One animation frame of the run loop; at its end the exit path runs (the save).
+    bool Frame() {
+        const bool go = runner->Frame();
+        if (!go) runner->Finish();
+        Publish(!go);
+        return go;
+    }
+
+    /// What the page shows of the game to scripts (tests, figures): Module.tdState.
+    void Publish(bool done) {
+        const content::AutopilotView view = session->View();
+        int level = -1;
+        for (std::size_t i = 0; i < content.levels.size(); ++i)
+            if (&content.levels[i] == view.level) level = static_cast<int>(i);
+        std::string json =
+            "{\"frames\":" + std::to_string(platform->Frames()) +
+            ",\"level\":" + std::to_string(level) +
+            ",\"waitingForFirstTap\":" + (view.waitingForFirstTap ? "true" : "false") +
+            ",\"running\":" + (view.running ? "true" : "false") +
+            ",\"playerX\":" + std::to_string(view.playerX) + ",\"storedSave\":" + storedSave +
+            ",\"drawCalls\":" + std::to_string(platform->DrawCalls()) +
+            ",\"done\":" + (done ? "true" : "false") + "}";
+        td_web_publish(json.c_str());
+    }
+};
+
+}  // namespace
+
+int main() {
+    const auto launched = std::chrono::steady_clock::now();
+    auto* game = new WebGame;  // the page's lifetime
+    try {
+        game->options = app::ParseOptions(UrlFlags());
+    } catch (const app::UsageError& e) {
+        Fail("trolley-dash: " + e.message);
+        return 2;
+    }
+    try {
+        game->content = content::LoadContent("/content");
+    } catch (const content::ContentError& e) {
+        Fail(std::string("trolley-dash: bad content: ") + e.what());
+        return 3;
+    }
+    const app::Options& o = game->options;
+    const std::uint64_t seed = o.seed.value_or(
+        static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+    game->scene = std::make_unique<engine::Scene>(seed);
+    app::GameRunner::Prepare(*game->scene);
+    game->platform = std::make_unique<engine::WebPlatform>(*game->scene);
+    engine::WebOptions web;
+    // ?scale=S draws at S pixels per CSS pixel at most; ?aa=0 turns multisampling off.
+    web.maxPixelRatio =
+        static_cast<float>(std::clamp(td_web_url_number("scale", web.maxPixelRatio), 0.25, 4.0));
+    web.antialias = td_web_url_number("aa", 1) != 0;
+    // An autoplayed run steps the game like the headless one, so its level lines match.
+    if (o.autoplay) web.fixedDelta = 1.0f / o.fps;
+    if (!game->platform->Open(web)) {
+        Fail(game->platform->Error());
+        return 1;
+    }
+    try {
+        game->platform->Attach();
+    } catch (const std::exception& e) {
+        Fail(std::string("trolley-dash: the renderer does not start in this browser (") + e.what() +
+             ")");
+        return 1;
+    }
+    game->storedSave = StoredSave();
+    game->session = std::make_unique<content::GameSession>(
+        *game->scene, game->content, content::SessionSettings{engine::WebPlatform::DataDir});
+    game->runner = std::make_unique<app::GameRunner>(
+        game->options, game->content.game.horizontalSpeed, *game->scene, *game->platform,
+        *game->session, o.autoplay ? 1.0f / o.fps : 1.0f / 60.0f, launched);
+    game->platform->Loop([game] { return game->Frame(); });
+    return 0;
+}

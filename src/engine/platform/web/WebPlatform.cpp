@@ -1,0 +1,290 @@
+#include "engine/platform/web/WebPlatform.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/platform/web/WebAudio.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/gl/GlApi.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float MaxFrameDelta = 0.1f;  // a stall (a tab switch, a slow frame) is cut
+
+/// The renderer's GL entry points are emscripten's own WebGL2 functions, linked in.
+void* GlProc(const char* name) {
+#define TD_GL_LOOKUP(fn) \
+    if (std::strcmp(name, #fn) == 0) return reinterpret_cast<void*>(&::fn);
+    TD_GL_FUNCTIONS(TD_GL_LOOKUP)
+#undef TD_GL_LOOKUP
+    return nullptr;
+}
+
+enum PointerType { Down = 0, Move = 1, Up = 2 };
+
+EM_BOOL OnTouch(int eventType, const EmscriptenTouchEvent* e, void* user) {
+    auto* self = static_cast<WebPlatform*>(user);
+    int type = eventType == EMSCRIPTEN_EVENT_TOUCHSTART  ? Down
+               : eventType == EMSCRIPTEN_EVENT_TOUCHMOVE ? Move
+                                                         : Up;
+    for (int i = 0; i < e->numTouches; ++i) {
+        const EmscriptenTouchPoint& t = e->touches[i];
+        if (!t.isChanged) continue;
+        self->OnPointer(type, vec2(t.targetX, t.targetY), true, t.identifier);
+    }
+    return EM_TRUE;  // no scrolling, zooming or mouse events made from the touch
+}
+
+EM_BOOL OnMouse(int eventType, const EmscriptenMouseEvent* e, void* user) {
+    if (e->button != 0) return EM_FALSE;
+    auto* self = static_cast<WebPlatform*>(user);
+    int type = eventType == EMSCRIPTEN_EVENT_MOUSEDOWN   ? Down
+               : eventType == EMSCRIPTEN_EVENT_MOUSEMOVE ? Move
+                                                         : Up;
+    self->OnPointer(type, vec2(e->targetX, e->targetY), false, 0);
+    return EM_TRUE;
+}
+
+EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
+    static_cast<WebPlatform*>(user)->OnVisibility(e->hidden != 0);
+    return EM_FALSE;
+}
+
+void LoopFrame(void* user) {
+    if (!static_cast<WebPlatform*>(user)->Tick()) emscripten_cancel_main_loop();
+}
+
+}  // namespace
+
+// clang-format off
+EM_JS(void, td_web_listen_pagehide, (void* platform), {
+    // A closed or navigated-away page: save now, it gets no later chance.
+    Module.tdPageHide = function() { Module._td_web_pagehide(platform); };
+    window.addEventListener('pagehide', Module.tdPageHide);
+});
+
+EM_JS(void, td_web_unlisten_pagehide, (), {
+    if (Module.tdPageHide) window.removeEventListener('pagehide', Module.tdPageHide);
+    Module.tdPageHide = null;
+});
+
+EM_JS(void, td_web_sync_storage, (), {
+    if (Module.tdStorage) Module.tdStorage.sync();
+});
+
+EM_JS(void, td_web_frame_drawn, (double frame, double workMs), {
+    if (frame == 1) Module.tdFirstFrameMs = performance.now();
+    var work = Module.tdWork || (Module.tdWork = { frames: 0, ms: 0 });
+    work.frames++;
+    work.ms += workMs;
+    if (Module.onFrameDrawn) Module.onFrameDrawn(frame);
+});
+// clang-format on
+
+extern "C" EMSCRIPTEN_KEEPALIVE void td_web_pagehide(void* platform) {
+    static_cast<WebPlatform*>(platform)->OnVisibility(true);
+}
+
+WebPlatform::WebPlatform(Scene& scene) : _scene(scene) {}
+
+WebPlatform::~WebPlatform() {
+    emscripten_cancel_main_loop();
+    Listen(false);
+    if (_audio) {
+        if (auto* audio = _scene.GetSystem<AudioSystem>(); audio && audio->Output() == _audio.get())
+            audio->SetOutput(nullptr);
+    }
+    _audio.reset();
+    if (_context) emscripten_webgl_destroy_context(_context);
+}
+
+void WebPlatform::Listen(bool on) {
+    const char* c = _options.canvas.c_str();
+    void* self = on ? this : nullptr;
+    auto touch = on ? OnTouch : nullptr;
+    auto mouse = on ? OnMouse : nullptr;
+    emscripten_set_touchstart_callback(c, self, EM_TRUE, touch);
+    emscripten_set_touchmove_callback(c, self, EM_TRUE, touch);
+    emscripten_set_touchend_callback(c, self, EM_TRUE, touch);
+    emscripten_set_touchcancel_callback(c, self, EM_TRUE, touch);
+    emscripten_set_mousedown_callback(c, self, EM_TRUE, mouse);
+    emscripten_set_mousemove_callback(c, self, EM_TRUE, mouse);
+    emscripten_set_mouseup_callback(c, self, EM_TRUE, mouse);
+    emscripten_set_visibilitychange_callback(self, EM_TRUE, on ? OnVisibilityChange : nullptr);
+    if (on)
+        td_web_listen_pagehide(this);
+    else
+        td_web_unlisten_pagehide();
+}
+
+bool WebPlatform::Open(const WebOptions& options) {
+    _options = options;
+    const char* c = _options.canvas.c_str();
+    EmscriptenWebGLContextAttributes attrs;
+    emscripten_webgl_init_context_attributes(&attrs);
+    attrs.majorVersion = 2;
+    attrs.minorVersion = 0;
+    attrs.alpha = EM_FALSE;
+    attrs.depth = EM_TRUE;
+    attrs.antialias = options.antialias ? EM_TRUE : EM_FALSE;
+    attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+    attrs.enableExtensionsByDefault = EM_FALSE;  // the renderer needs WebGL2 only; asking costs time
+    _context = emscripten_webgl_create_context(c, &attrs);
+    if (_context <= 0) {
+        _error = "trolley-dash: this browser offers no WebGL2 on the page's canvas";
+        _context = 0;
+        return false;
+    }
+    emscripten_webgl_make_context_current(_context);
+    UpdateSize();
+
+    Listen(true);
+
+    if (options.audio) {
+        _audio = std::make_unique<WebAudio>();
+        if (!_audio->Open()) _audio.reset();
+    }
+    _lastMs = emscripten_get_now();
+    return true;
+}
+
+void WebPlatform::UpdateSize() {
+    double cssW = 0, cssH = 0;
+    emscripten_get_element_css_size(_options.canvas.c_str(), &cssW, &cssH);
+    cssW = std::max(cssW, 1.0);
+    cssH = std::max(cssH, 1.0);
+    const double ratio =
+        std::min(emscripten_get_device_pixel_ratio(), double(_options.maxPixelRatio));
+    const vec2 size(std::max(1.0, std::round(cssW * ratio)),
+                    std::max(1.0, std::round(cssH * ratio)));
+    _cssSize = vec2(cssW, cssH);
+    if (size != _size) {
+        _size = size;
+        emscripten_set_canvas_element_size(_options.canvas.c_str(), int(size.x), int(size.y));
+    }
+}
+
+void WebPlatform::Attach() {
+    UpdateSize();
+    _scene.SetScreenSize(_size);
+    _renderer = &_scene.AddSystem<Renderer>(_scene, &GlProc);
+    if (_audio) _scene.GetOrAddSystem<AudioSystem>().SetOutput(_audio.get());
+}
+
+void WebPlatform::OnPointer(int type, vec2 cssPosition, bool touch, long fingerId) {
+    if (_background) return;
+    const vec2 pos = cssPosition * (_size / _cssSize);
+    auto push = [&](PointerEvent::Type t) { Push(t, pos); };
+    switch (type) {
+        case Down:
+            if (_pointerDown) return;  // only the first finger steers
+            _pointerDown = true;
+            _fingerActive = touch;
+            _fingerId = fingerId;
+            push(PointerEvent::Type::Down);
+            break;
+        case Move:
+            if (!_pointerDown || touch != _fingerActive || (touch && fingerId != _fingerId)) return;
+            push(PointerEvent::Type::Move);
+            break;
+        default:
+            if (!_pointerDown || touch != _fingerActive || (touch && fingerId != _fingerId)) return;
+            _pointerDown = _fingerActive = false;
+            push(PointerEvent::Type::Up);
+            break;
+    }
+}
+
+void WebPlatform::OnVisibility(bool hidden) {
+    if (hidden)
+        EnterBackground();
+    else
+        LeaveBackground();
+}
+
+void WebPlatform::EnterBackground() {
+    if (_background) return;
+    _background = true;
+    _savedTimeScale = Time::TimeScale();
+    Time::SetTimeScale(0);
+    if (_audio) _audio->SetPaused(true);
+    // A finger held while the page went away lets go.
+    if (_pointerDown) Push(PointerEvent::Type::Up, _pointerLast);
+    _pointerDown = _fingerActive = false;
+    Background();
+    SyncStorage();
+}
+
+void WebPlatform::LeaveBackground() {
+    if (!_background) return;
+    _background = false;
+    if (Time::TimeScale() == 0) Time::SetTimeScale(_savedTimeScale);
+    if (_audio) _audio->SetPaused(false);
+    _lastMs = emscripten_get_now();
+}
+
+void WebPlatform::Push(PointerEvent::Type type, vec2 position) {
+    PointerEvent p;
+    p.type = type;
+    p.position = position;
+    p.delta = type == PointerEvent::Type::Move ? position - _pointerLast : vec2(0);
+    _pointerLast = position;
+    _scene.PushPointer(p);
+}
+
+void WebPlatform::PointerDown(vec2 position) {
+    _pointerDown = true;
+    Push(PointerEvent::Type::Down, position);
+}
+
+void WebPlatform::PointerMove(vec2 position) {
+    Push(PointerEvent::Type::Move, position);
+}
+
+void WebPlatform::PointerUp() {
+    _pointerDown = _fingerActive = false;
+    Push(PointerEvent::Type::Up, _pointerLast);
+}
+
+std::uint64_t WebPlatform::DrawCalls() const {
+    return _renderer ? static_cast<std::uint64_t>(_renderer->LastFrame().drawCalls) : 0;
+}
+
+bool WebPlatform::RunFrame() {
+    if (_background) return true;  // nothing is drawn while hidden
+    const double now = emscripten_get_now();
+    float dt = static_cast<float>((now - _lastMs) / 1000.0);
+    _lastMs = now;
+    dt = _options.fixedDelta > 0 ? _options.fixedDelta : std::clamp(dt, 0.0f, MaxFrameDelta);
+    UpdateSize();
+    _scene.SetScreenSize(_size);
+    _scene.Frame(dt);
+    ++_frames;
+    td_web_frame_drawn(static_cast<double>(_frames), emscripten_get_now() - now);
+    return AfterFrame();
+}
+
+void WebPlatform::Loop(std::function<bool()> frame) {
+    _frame = std::move(frame);
+    // 0 fps: the browser's animation frame; no simulated infinite loop: Loop returns.
+    emscripten_set_main_loop_arg(&LoopFrame, this, 0, EM_FALSE);
+}
+
+bool WebPlatform::Tick() {
+    return _frame && _frame();
+}
+
+void WebPlatform::SyncStorage() {
+    td_web_sync_storage();
+}
+
+}  // namespace engine
