@@ -45,6 +45,12 @@ Text& Label(engine::Scene& scene, const std::string& name, Transform& parent, ve
     return rt.GetGameObject().AddComponent<Text>(std::move(text), color, fontSize);
 }
 
+/// A caption drawn straight over the street (no panel behind it) reads by the world labels' rim.
+Text& OverWorld(Text& text) {
+    text.SetOutline(ui::WorldLabelOutline);
+    return text;
+}
+
 Image& Picture(GameObject& o, std::string sprite, Color color = White, bool catches = false) {
     Image& image = o.AddComponent<Image>(std::move(sprite), color);
     image.SetRaycastTarget(catches);
@@ -112,14 +118,14 @@ Screens BuildScreens(engine::Scene& scene, const ScreensSettings& settings) {
     GameObject& shop = ButtonObject(scene, "ShopButton", menu.GetTransform(), {0, 1}, {150, 150},
                                     {24 + 75, -24 - 75}, "button", "Shop");
     s.shopButton = &shop.AddComponent<ShopButton>();
-    s.shopNotice = &Label(scene, "TextSoon", shop.GetTransform(), {0.5f, 0}, {300, 60}, {75, -40},
-                          settings.shopNotice, 34, Gold);
+    s.shopNotice = &OverWorld(Label(scene, "TextSoon", shop.GetTransform(), {0.5f, 0}, {300, 60},
+                                    {75, -40}, settings.shopNotice, 34, Gold));
     s.shopNotice->GetGameObject().SetActive(false);
     s.shopButton->SetTextSoon(*s.shopNotice);
 
     RectTransform& header = Element(scene, "LevelHeader", menu.GetTransform(), {0.5f, 1}, {0.5f, 1},
                                     {560, 110}, {0, -200});
-    s.levelHeaderText = &header.GetGameObject().AddComponent<Text>("Level 1", White, 80);
+    s.levelHeaderText = &OverWorld(header.GetGameObject().AddComponent<Text>("Level 1", White, 80));
     s.levelHeader = &header.GetGameObject().AddComponent<LevelHeader>();
     s.levelHeader->SetHeader(*s.levelHeaderText);
 
@@ -128,8 +134,8 @@ Screens BuildScreens(engine::Scene& scene, const ScreensSettings& settings) {
     RectTransform& hand = Element(scene, "Hand", hint.GetTransform(), {0.5f, 0.5f}, {0.5f, 0.5f},
                                   {160, 160}, {0, 20});
     Picture(hand.GetGameObject(), "hand");
-    Label(scene, "HintText", hint.GetTransform(), {0.5f, 0}, {600, 70}, {0, -40},
-          settings.controlsHint, 40);
+    OverWorld(Label(scene, "HintText", hint.GetTransform(), {0.5f, 0}, {600, 70}, {0, -40},
+                    settings.controlsHint, 40));
     s.controlHeader = &hint.GetGameObject().AddComponent<ControlHeader>();
 
     // The sound switch, under the balance.
@@ -156,10 +162,11 @@ Screens BuildScreens(engine::Scene& scene, const ScreensSettings& settings) {
     RectTransform& failed = Element(scene, "LevelFailedTitle", lose.GetTransform(), {0.5f, 0.5f},
                                     {0.5f, 0.5f}, {600, 300}, {0, 250});
     s.levelFailedTitle = &failed.GetGameObject().AddComponent<LevelFailedTitle>();
-    s.titleLevel = &Label(scene, "TitleLevel", failed.GetTransform(), {0.5f, 1}, {600, 120},
-                          {0, -60}, "level 1", 90);
-    s.titleFailed = &Label(scene, "TitleFailed", failed.GetTransform(), {0.5f, 0}, {600, 140},
-                           {0, 70}, "Failed", 110, Color(1, 0.3f, 0.25f, 1));
+    // The end screens' titles sit on a thin backdrop over the street: they get the rim too.
+    s.titleLevel = &OverWorld(Label(scene, "TitleLevel", failed.GetTransform(), {0.5f, 1},
+                                    {600, 120}, {0, -60}, "level 1", 90));
+    s.titleFailed = &OverWorld(Label(scene, "TitleFailed", failed.GetTransform(), {0.5f, 0},
+                                     {600, 140}, {0, 70}, "Failed", 110, Color(1, 0.3f, 0.25f, 1)));
     s.levelFailedTitle->SetTitles(*s.titleLevel, *s.titleFailed);
     GameObject& restart = ButtonObject(scene, "RestartButton", lose.GetTransform(), {0.5f, 0.5f},
                                        {380, 140}, {0, -250}, "button", "Restart");
@@ -173,7 +180,7 @@ Screens BuildScreens(engine::Scene& scene, const ScreensSettings& settings) {
     s.winScreen = &win.GetGameObject().AddComponent<WinScreen>();
     RectTransform& title = Element(scene, "LevelCompletedTitle", win.GetTransform(), {0.5f, 0.5f},
                                    {0.5f, 0.5f}, {640, 260}, {0, 300});
-    title.GetGameObject().AddComponent<Text>(LevelCompletedTitle::TitleText, Gold, 96);
+    OverWorld(title.GetGameObject().AddComponent<Text>(LevelCompletedTitle::TitleText, Gold, 96));
     s.levelCompletedTitle = &title.GetGameObject().AddComponent<LevelCompletedTitle>();
     RectTransform& reward = Element(scene, "RewardDisplay", win.GetTransform(), {0.5f, 0.5f},
                                     {0.5f, 0.5f}, {420, 120}, {0, 20});

@@ -19,6 +19,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UIBuild.h"
+#include "screens/ScreensFixture.h"
 
 // Mesa's drivers keep a few allocations until the process ends; they are not ours.
 extern "C" const char* __lsan_default_options() {
@@ -48,6 +49,14 @@ struct Picture {
                     ++n;
             }
         return total ? static_cast<float>(n) / total : 0;
+    }
+    /// Pixels in the box darker than a dark grey.
+    int DarkPixels(int x0, int y0, int x1, int y1) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (glm::length(vec3(At(x, y))) < 0.35f) ++n;
+        return n;
     }
     std::size_t DistinctColours() const {
         std::set<std::uint32_t> seen;
@@ -308,4 +317,68 @@ TEST_F(RenderGl, ModelsMakeALevelScene) {
         for (int x = 0; x < p.width; ++x)
             if (glm::length(vec3(p.At(x, y)) - vec3(flat.At(x, y))) > 0.1f) ++changed;
     EXPECT_GT(changed, 500);
+}
+
+// Whatever the world shows, near or far, the screen's UI is drawn over it.
+TEST_F(RenderGl, ScreenUiCoversWorldLabelsNearAndFar) {
+    AddCamera(vec3(0, 0, -5), vec3(0));
+    auto& canvas = ui::CreateCanvas(scene, "Canvas");
+    auto& panel = ui::CreateElement(scene, "Panel", canvas.GetTransform());
+    panel.SetAnchor({0.5f, 0.5f}).SetSizeDelta({200, 200});
+    panel.GetGameObject().AddComponent<Image>("", Color(0, 0, 1, 1));
+    // Red boards straight behind the panel: one near the camera, one far down the road.
+    for (float z : {-3.0f, 40.0f}) {
+        auto& holder = scene.CreateObject("Holder");
+        holder.GetTransform().SetPosition(vec3(0, 0, z));
+        auto& label = ui::CreateWorldLabel(scene, "Board", holder.GetTransform(), vec3(0),
+                                           vec2(300, 300), 0.01f);
+        auto& fill = ui::CreateElement(scene, "Fill", label.GetTransform());
+        fill.Stretch();
+        fill.GetGameObject().AddComponent<Image>("", Color(1, 0, 0, 1));
+    }
+    Picture p = Frame(1);
+    // The boards show around the panel, the panel over them.
+    EXPECT_GT(p.At(180 - 70, 320).r, 0.9f);
+    for (auto [x, y] : {std::pair{180, 320}, {140, 290}, {220, 350}}) {
+        Color c = p.At(x, y);
+        EXPECT_GT(c.b, 0.9f) << x << "," << y;
+        EXPECT_LT(c.r, 0.1f) << x << "," << y;
+    }
+}
+
+// The menu's captions that sit straight over the street read on its brightest parts.
+TEST_F(RenderGl, MenuCaptionsReadOverABrightStreet) {
+    AddCamera(vec3(0, 0, 0), vec3(0)).SetBackgroundColor(Color(0.95f, 0.95f, 0.97f, 1));
+    PlayerWallet& wallet = scene.CreateObject("Wallet").AddComponent<PlayerWallet>();
+    wallet.Initialize(0);
+    Screens s = BuildScreens(scene, {&wallet});
+    auto& touch = s.touchSurface->GetGameObject().AddComponent<TouchHandler>();
+    FakeLevels levels;
+    FakePlayerEvents playerEvents;
+    FakeFinishEvents finishEvents;
+    s.uiManager->Initialize(playerEvents, finishEvents, UIInputData(levels, wallet, touch), wallet);
+    touch.Initialize(*s.uiManager);
+    // The game starts behind a fading black cover; look past it.
+    s.transitionScreen->GetGameObject().SetActive(false);
+    Picture p = Frame(2);
+    if (!platform.GetRenderer()->GetFont()) GTEST_SKIP() << "no font on this machine";
+    struct Caption {
+        const char* name;
+        const engine::Text* text;
+    };
+    auto hints = s.controlHeader->GetGameObject().GetComponentsInChildren<engine::Text>();
+    ASSERT_EQ(hints.size(), 1u);
+    const engine::Text* hint = hints[0];
+    for (Caption c : {Caption{"header", s.levelHeaderText}, Caption{"hint", hint}}) {
+        ASSERT_TRUE(c.text->GetGameObject().ActiveInHierarchy()) << c.name;
+        Rect r = c.text->GetRectTransform()->ScreenRect(scene.ScreenSize());
+        // Screen rectangles and the picture's rows both run top-down.
+        int x0 = static_cast<int>(r.x), x1 = static_cast<int>(r.x + r.width);
+        int y0 = static_cast<int>(r.y), y1 = static_cast<int>(r.y + r.height);
+        ASSERT_TRUE(x0 >= 0 && y0 >= 0 && x1 <= p.width && y1 <= p.height) << c.name;
+        int area = (x1 - x0) * (y1 - y0);
+        // White letters on the pale street are read by a dark rim around them.
+        EXPECT_GT(1 - p.ShareNot(Color(1, 1, 1, 1), x0, y0, x1, y1, 0.1f), 0.03f) << c.name;
+        EXPECT_GT(p.DarkPixels(x0, y0, x1, y1), area / 60) << c.name;
+    }
 }

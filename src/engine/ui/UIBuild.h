@@ -27,8 +27,9 @@ Canvas& CreateCanvas(Scene& scene, std::string name, CanvasMode mode = CanvasMod
 /// A new UI object with a RectTransform under `parent` (centred, 100 x 100 by default).
 RectTransform& CreateElement(Scene& scene, std::string name, Transform& parent);
 
-/// The dark rim world labels get, and the fewest pixels a canvas unit of theirs covers on a
-/// screen 720 wide (a 60-unit font stays at least 33 pixels high).
+/// The dark rim world labels get (and screen captions drawn straight over the world), and the
+/// fewest pixels a canvas unit of a world label covers on a screen 720 wide (a 60-unit font
+/// stays at least 33 pixels high).
 inline const Color WorldLabelOutline{0.08f, 0.08f, 0.12f, 1};
 constexpr float WorldLabelMinPixelsPerUnit = 0.55f;
 
