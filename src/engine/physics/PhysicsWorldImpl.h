@@ -38,7 +38,16 @@ struct PhysicsWorld::Impl {
     void WakeTouched();
     void Step(float dt);
     Scene& scene;
-    btDefaultCollisionConfiguration config;
+    // Bullet's default pools hold 4,096 contact manifolds and 4,096 collision algorithms (about
+    // 4.4 MB, all written at start-up). The busiest bundled level peaks near 650 of each; past the
+    // pool Bullet allocates more one by one, with the same results.
+    static btDefaultCollisionConstructionInfo PoolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+        return info;
+    }
+    btDefaultCollisionConfiguration config{PoolSizes()};
     // Bullet's default set sends sphere-box pairs through the general convex solver; the direct
     // test is several times cheaper and goods are spheres and boxes.
     btSphereBoxCollisionAlgorithm::CreateFunc sphereBox;

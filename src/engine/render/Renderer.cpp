@@ -324,7 +324,7 @@ struct Renderer::Impl {
     }
 };
 
-Renderer::Renderer(Scene& scene, ProcLoader loader)
+Renderer::Renderer(Scene& scene, ProcLoader loader, std::future<std::unique_ptr<Font>> font)
     : _scene(scene), _impl(std::make_unique<Impl>()) {
     auto& I = *_impl;
     std::string missing = I.gl.Load(loader);
@@ -368,18 +368,31 @@ Renderer::Renderer(Scene& scene, ProcLoader loader)
     auto white = Texture::Create("white", 2, 2, Color(1, 1, 1, 1));
     I.white = I.Upload(*white);
 
+    if (font.valid())
+        _fontBaking = std::move(font);
+    else
+        _font = LoadDefaultFont();
+}
+
+std::unique_ptr<Font> Renderer::LoadDefaultFont() {
     std::string fontPath = Font::FindDefault();
-    if (!fontPath.empty()) {
-        try {
-            _font = Font::Load(fontPath);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "trolley-dash: %s; labels are not drawn\n", e.what());
-        }
-    } else {
+    if (fontPath.empty()) {
         std::fprintf(stderr,
                      "trolley-dash: DejaVuSans-Bold.ttf not found (set TD_FONT); labels are not "
                      "drawn\n");
+        return nullptr;
     }
+    try {
+        return Font::Load(fontPath);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "trolley-dash: %s; labels are not drawn\n", e.what());
+        return nullptr;
+    }
+}
+
+const Font* Renderer::GetFont() const {
+    if (_fontBaking.valid()) _font = _fontBaking.get();
+    return _font.get();
 }
 
 Renderer::~Renderer() {
@@ -505,12 +518,12 @@ void Renderer::Render() {
             }
         std::stable_sort(world.begin(), world.end(),
                          [](const auto& a, const auto& b) { return a.first > b.first; });
-        for (auto& [d, c] : world) I.uiBatch.AddCanvas(*c, _font.get(), sprites, &_view, screen);
+        for (auto& [d, c] : world) I.uiBatch.AddCanvas(*c, GetFont(), sprites, &_view, screen);
         uiQuads += static_cast<int>(I.uiBatch.QuadCount());
         I.DrawUi(I.uiBatch, viewProj);
         I.uiBatch.Clear();
         for (Canvas* c : canvases)
-            if (!c->IsWorldSpace()) I.uiBatch.AddCanvas(*c, _font.get(), sprites, nullptr);
+            if (!c->IsWorldSpace()) I.uiBatch.AddCanvas(*c, GetFont(), sprites, nullptr);
         uiQuads += static_cast<int>(I.uiBatch.QuadCount());
         // Canvas units under a screen-space canvas are pixels, origin bottom-left, y up.
         I.DrawUi(I.uiBatch, glm::ortho(0.0f, static_cast<float>(w), 0.0f, static_cast<float>(h)));

@@ -6,6 +6,7 @@
 //   scene.AddSystem<Renderer>(scene, SDL_GL_GetProcAddress);
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,8 +24,10 @@ public:
     using ProcLoader = void* (*)(const char*);
 
     /// Loads the GL entry points and builds the shaders. Throws std::runtime_error when the
-    /// context lacks a function or a shader does not build.
-    Renderer(Scene& scene, ProcLoader loader);
+    /// context lacks a function or a shader does not build. The font of labels comes from
+    /// `font` when given (it may still be baking, begun before the context existed), else it is
+    /// loaded here.
+    Renderer(Scene& scene, ProcLoader loader, std::future<std::unique_ptr<Font>> font = {});
     ~Renderer() override;
 
     void Render() override;
@@ -47,7 +50,9 @@ public:
     /// "OpenGL ES 3.2 Mesa ..." or the like.
     const std::string& GlVersion() const { return _version; }
     /// The font of labels; nullptr when no font file was found (text is then not drawn).
-    const Font* GetFont() const { return _font.get(); }
+    const Font* GetFont() const;
+    /// The game's font (Font::FindDefault); nullptr, said on stderr, when there is none.
+    static std::unique_ptr<Font> LoadDefaultFont();
 
     /// The view the last frame was drawn from (from the first active camera, or a default).
     const CameraView& LastView() const { return _view; }
@@ -56,7 +61,9 @@ private:
     struct Impl;
     Scene& _scene;
     std::unique_ptr<Impl> _impl;
-    std::unique_ptr<Font> _font;
+    // The font is waited for when text is first drawn.
+    mutable std::future<std::unique_ptr<Font>> _fontBaking;
+    mutable std::unique_ptr<Font> _font;
     std::string _version;
     Stats _stats;
     CameraView _view;

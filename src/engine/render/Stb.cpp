@@ -1,10 +1,14 @@
 // Everything that uses the stb libraries: rendering the font atlas and writing PNG files.
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 #include "engine/render/Font.h"
 #include "engine/render/Png.h"
@@ -13,6 +17,9 @@
 namespace engine {
 
 namespace {
+
+// Threads that render the atlas's distance fields, the calling one included.
+constexpr unsigned MaxBakeThreads = 8;
 
 std::vector<char32_t> AtlasCodepoints() {
     std::vector<char32_t> cps;
@@ -44,25 +51,45 @@ std::unique_ptr<Font> Font::FromMemory(std::vector<std::uint8_t> ttf) {
     constexpr float DistScale = 128.0f / Padding;
     struct Bitmap {
         char32_t cp;
-        int w, h, xoff, yoff;
+        int glyph, w, h, xoff, yoff;
         unsigned char* data;
     };
     std::vector<Bitmap> bitmaps;
-    std::vector<char32_t> cps = AtlasCodepoints();
-    for (char32_t cp : cps) {
+    for (char32_t cp : AtlasCodepoints()) {
         int glyph = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
         if (glyph == 0 && cp != U' ') continue;
-        Bitmap b{cp, 0, 0, 0, 0, nullptr};
-        b.data = stbtt_GetGlyphSDF(&info, scale, glyph, Padding, OnEdge, DistScale, &b.w, &b.h,
-                                   &b.xoff, &b.yoff);
+        bitmaps.push_back({cp, glyph, 0, 0, 0, 0, nullptr});
+    }
+    // The distance fields take nearly all of the time and are independent of each other: they
+    // are rendered on a few threads, each taking the next glyph not yet taken.
+    std::atomic<std::size_t> next{0};
+    auto render = [&] {
+        for (std::size_t i; (i = next++) < bitmaps.size();) {
+            Bitmap& b = bitmaps[i];
+            b.data = stbtt_GetGlyphSDF(&info, scale, b.glyph, Padding, OnEdge, DistScale, &b.w,
+                                       &b.h, &b.xoff, &b.yoff);
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        const unsigned cores = std::thread::hardware_concurrency();
+        for (unsigned t = 1; t < std::min(cores, MaxBakeThreads); ++t) {
+            try {
+                helpers.emplace_back(render);
+            } catch (const std::system_error&) {
+                break;  // fewer helpers, same atlas
+            }
+        }
+        render();
+    }
+    for (const Bitmap& b : bitmaps) {
         int adv = 0, lsb = 0;
-        stbtt_GetGlyphHMetrics(&info, glyph, &adv, &lsb);
+        stbtt_GetGlyphHMetrics(&info, b.glyph, &adv, &lsb);
         Glyph g;
         g.advance = adv * scale;
         g.offset = vec2(b.xoff, b.yoff);
         g.size = vec2(b.w, b.h);
-        font->_glyphs[cp] = g;
-        bitmaps.push_back(b);
+        font->_glyphs[b.cp] = g;
     }
     // Shelf packing, tallest first.
     std::vector<std::size_t> order(bitmaps.size());
@@ -106,9 +133,11 @@ std::unique_ptr<Font> Font::FromMemory(std::vector<std::uint8_t> ttf) {
     }
     font->_atlas = std::move(atlas);
     // Kerning between the printable ASCII characters (digits and "$" matter most).
+    std::array<int, 127> index{};
+    for (char32_t c = 32; c < 127; ++c) index[c] = stbtt_FindGlyphIndex(&info, static_cast<int>(c));
     for (char32_t a = 32; a < 127; ++a)
         for (char32_t b = 32; b < 127; ++b) {
-            int k = stbtt_GetCodepointKernAdvance(&info, static_cast<int>(a), static_cast<int>(b));
+            int k = stbtt_GetGlyphKernAdvance(&info, index[a], index[b]);
             if (k != 0) font->_kerning[(static_cast<std::uint64_t>(a) << 32) | b] = k * scale;
         }
     return font;

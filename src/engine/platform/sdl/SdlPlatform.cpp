@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <future>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/platform/sdl/SdlAudio.h"
+#include "engine/render/Font.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -56,6 +58,9 @@ void SdlPlatform::Detach() {
 
 bool SdlPlatform::Open(const SdlOptions& options) {
     _options = options;
+    // The font atlas needs no GL: it bakes while SDL opens the window and the GL context.
+    if (!_fontBaking.valid())
+        _fontBaking = std::async(std::launch::async, &Renderer::LoadDefaultFont);
     // A touch is a touch: no mouse events made from it and no touch events made from the mouse.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -170,7 +175,8 @@ void SdlPlatform::Attach(Scene& scene) {
     _scene = &scene;
     scene.SetScreenSize(DrawableSize());
     _renderer = &scene.AddSystem<Renderer>(
-        scene, reinterpret_cast<Renderer::ProcLoader>(SDL_GL_GetProcAddress));
+        scene, reinterpret_cast<Renderer::ProcLoader>(SDL_GL_GetProcAddress),
+        std::move(_fontBaking));
     if (_audio) scene.GetOrAddSystem<AudioSystem>().SetOutput(_audio.get());
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,7 @@ union SDL_Event;
 namespace engine {
 
 class Scene;
+class Font;
 class Renderer;
 class SdlAudio;
 
@@ -119,6 +121,8 @@ private:
     void* _context = nullptr;
     std::unique_ptr<SdlAudio> _audio;
     Renderer* _renderer = nullptr;
+    // The font atlas, begun in Open and handed to the renderer.
+    std::future<std::unique_ptr<Font>> _fontBaking;
     Scene* _scene = nullptr;
     SdlOptions _options;
     std::string _error;
