@@ -18,8 +18,15 @@ namespace engine {
 
 namespace {
 
-// Threads that render the atlas's distance fields, the calling one included.
-constexpr unsigned MaxBakeThreads = 8;
+// Threads that render the atlas's distance fields, the calling one included: up to 8, and only
+// the calling one in a browser build without threads.
+unsigned BakeThreads() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return 1;
+#else
+    return std::min(std::thread::hardware_concurrency(), 8u);
+#endif
+}
 
 std::vector<char32_t> AtlasCodepoints() {
     std::vector<char32_t> cps;
@@ -70,18 +77,16 @@ std::unique_ptr<Font> Font::FromMemory(std::vector<std::uint8_t> ttf) {
                                        &b.h, &b.xoff, &b.yoff);
         }
     };
-    {
-        std::vector<std::jthread> helpers;
-        const unsigned cores = std::thread::hardware_concurrency();
-        for (unsigned t = 1; t < std::min(cores, MaxBakeThreads); ++t) {
-            try {
-                helpers.emplace_back(render);
-            } catch (const std::system_error&) {
-                break;  // fewer helpers, same atlas
-            }
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < BakeThreads(); ++t) {
+        try {
+            helpers.emplace_back(render);
+        } catch (const std::system_error&) {
+            break;  // fewer helpers, same atlas
         }
-        render();
     }
+    render();
+    for (std::thread& helper : helpers) helper.join();
     for (const Bitmap& b : bitmaps) {
         int adv = 0, lsb = 0;
         stbtt_GetGlyphHMetrics(&info, b.glyph, &adv, &lsb);
