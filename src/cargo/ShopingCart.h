@@ -31,6 +31,7 @@ public:
     void SetDisplay(ShoppingCartDisplay* display);
     /// The intact model, active until a crash.
     void SetBodyCart(engine::GameObject* body) { _bodyCart.Reset(body); }
+    engine::GameObject* BodyCart() const { return _bodyCart.Get(); }
     /// The wrecked model, inactive until a crash.
     void SetCrashBodyCart(engine::GameObject* body) { _crashBodyCart.Reset(body); }
     /// The physics layer a good knocked out of the cart moves to, so that it flies clear of the

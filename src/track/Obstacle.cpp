@@ -9,16 +9,12 @@
 #include "player/PlayerAudio.h"
 #include "track/Knock.h"
 
-namespace {
-constexpr const char* CartLookName = "Cart look";  // the cart's model, under the cart
-}  // namespace
-
 void Obstacle::OnTriggerEnter(engine::Collider& other) {
     if (isCollision) return;
     ShopingCart* cart = other.GetGameObject().GetComponent<ShopingCart>();
     if (!cart) return;
     isCollision = true;  // spent even if the hit itself fails
-    ShowHit(other.GetGameObject());
+    ShowHit(*cart);
     // The clank comes from the character's own sounds, on the cart's way up to it.
     for (engine::Transform* t = &cart->GetTransform(); t; t = t->Parent())
         if (auto* audio = t->GetGameObject().GetComponent<PlayerAudio>()) {
@@ -28,7 +24,7 @@ void Obstacle::OnTriggerEnter(engine::Collider& other) {
     cart->TakeDamage(_damage);
 }
 
-void Obstacle::ShowHit(engine::GameObject& cart) {
+void Obstacle::ShowHit(ShopingCart& cart) {
     engine::Transform& at = GetTransform();
     float side = cart.GetTransform().Position().x < at.Position().x ? 1.0f : -1.0f;
     if (_look) {
@@ -38,13 +34,11 @@ void Obstacle::ShowHit(engine::GameObject& cart) {
         engine::tween::LocalRotate(*_look, engine::EulerToQuat(engine::vec3(85, side * 25, 0)),
                                    0.5f);
     }
-    for (engine::Transform* child : cart.GetTransform().Children())
-        if (child->GetGameObject().Name() == CartLookName) {
-            engine::GameObject& look = child->GetGameObject();
-            Knock* knock = look.GetComponent<Knock>();
-            if (!knock) knock = &look.AddComponent<Knock>();
-            knock->Jolt(engine::vec3(-9, 0, side * 6), 0.12f);
-        }
+    if (engine::GameObject* look = cart.BodyCart()) {
+        Knock* knock = look->GetComponent<Knock>();
+        if (!knock) knock = &look->AddComponent<Knock>();
+        knock->Jolt(engine::vec3(-9, 0, side * 6), 0.12f);
+    }
     if (auto* cameras = GetScene().GetSystem<engine::Registry<engine::Camera>>())
         if (engine::Camera* camera = cameras->FirstActive()) camera->Shake(0.22f, 0.3f);
 }

@@ -7,6 +7,8 @@
 
 #include "engine/core/Component.h"
 
+class ShopingCart;
+
 class Obstacle : public engine::Component {
 public:
     // Authored setting: goods knocked out per hit.
@@ -20,7 +22,7 @@ public:
     std::string TypeName() const override { return "Obstacle"; }
 
 private:
-    void ShowHit(engine::GameObject& cart);
+    void ShowHit(ShopingCart& cart);
 
     engine::Transform* _look = nullptr;
     int _damage = 0;

@@ -118,8 +118,10 @@ TEST_F(Track, AHitThrowsTheBarrierJoltsTheCartsModelAndShakesTheViewOnly) {
     GameObject& barrier = scene.CreateObject("Barrier look", &obstacle.GetTransform());
     obstacle.SetLook(&barrier.GetTransform());
     auto& eye = scene.CreateObject("Camera").AddComponent<Camera>();
-    // The cart's model is its child of that name, as the player template builds it.
-    Transform* look = &scene.CreateObject("Cart look", &Cart().GetTransform()).GetTransform();
+    // The cart's intact model, set on the cart as the player template sets it.
+    GameObject& model = scene.CreateObject("Cart look", &Cart().GetTransform());
+    Cart().SetBodyCart(&model);
+    Transform* look = &model.GetTransform();
     const vec3 lookRest = look->LocalPosition();
     const vec3 cartRest = Cart().GetTransform().LocalPosition();
     const glm::mat4 viewRest = eye.ViewMatrix();
