@@ -64,36 +64,41 @@ std::string JsonProblem(const nlohmann::json::exception& e) {
     return at == std::string::npos ? what : what.substr(at + 2);
 }
 
-/// A first pass over JSON text, in one linear sweep: finds the first syntax error, value the
-/// library cannot hold (a number too large for a double), key given twice or nesting too deep,
-/// and names the entry and the field where it is.
+/// Reads JSON text in one linear sweep, building the document while it checks it: finds the
+/// first syntax error, value the library cannot hold (a number too large for a double), key
+/// given twice or nesting too deep, and names the entry and the field where it is.
 class JsonChecker {
 public:
-    explicit JsonChecker(std::string file) : _file(std::move(file)) {}
+    explicit JsonChecker(std::string file) : _file(std::move(file)), _builder(_doc, false) {}
 
-    /// Throws the ContentError of the first fault in `text`.
-    void Check(const std::string& text) {
-        if (json::sax_parse(text, this, json::input_format_t::json, true, false)) return;
+    /// The document of `text`; throws the ContentError of its first fault.
+    json Parse(const std::string& text) {
+        if (json::sax_parse(text, this, json::input_format_t::json, true, false))
+            return std::move(_doc);
         if (_error) throw *_error;
         throw ContentError(_file, "", "", "not valid JSON");
     }
 
-    // The SAX interface of the JSON library.
-    bool null() { return Value(); }
-    bool boolean(bool) { return Value(); }
-    bool number_integer(json::number_integer_t) { return Value(); }
-    bool number_unsigned(json::number_unsigned_t) { return Value(); }
-    bool number_float(json::number_float_t, const json::string_t&) { return Value(); }
-    bool string(json::string_t&) { return Value(); }
-    bool binary(json::binary_t&) { return Value(); }
-    bool start_object(std::size_t) { return Open(false); }
-    bool start_array(std::size_t) { return Open(true); }
-    bool end_object() { return Close(); }
-    bool end_array() { return Close(); }
+    // The SAX interface of the JSON library; what passes the checks goes on to the builder.
+    bool null() { return Value() && _builder.null(); }
+    bool boolean(bool b) { return Value() && _builder.boolean(b); }
+    bool number_integer(json::number_integer_t n) { return Value() && _builder.number_integer(n); }
+    bool number_unsigned(json::number_unsigned_t n) {
+        return Value() && _builder.number_unsigned(n);
+    }
+    bool number_float(json::number_float_t n, const json::string_t& s) {
+        return Value() && _builder.number_float(n, s);
+    }
+    bool string(json::string_t& s) { return Value() && _builder.string(s); }
+    bool binary(json::binary_t& b) { return Value() && _builder.binary(b); }
+    bool start_object(std::size_t n) { return Open(false) && _builder.start_object(n); }
+    bool start_array(std::size_t n) { return Open(true) && _builder.start_array(n); }
+    bool end_object() { return Close() && _builder.end_object(); }
+    bool end_array() { return Close() && _builder.end_array(); }
     bool key(json::string_t& k) {
         Frame& f = _stack.back();
         f.key = k;
-        if (f.keys.insert(k).second) return true;
+        if (f.keys.insert(k).second) return _builder.key(k);
         std::string entry = Where().first;
         return Fail(entry.empty() ? "top level" : entry, k, "appears twice in the same object");
     }
@@ -152,16 +157,13 @@ private:
     std::string _file;
     std::vector<Frame> _stack;
     std::optional<ContentError> _error;
+    json _doc;
+    nlohmann::detail::json_sax_dom_parser<json> _builder;
 };
 
 /// Parses JSON text, refusing duplicate keys; every fault becomes ContentError.
 json ParseJson(const std::string& text, const std::string& file) {
-    JsonChecker(file).Check(text);
-    try {
-        return json::parse(text, nullptr, true, false);
-    } catch (const json::exception& e) {  // the check above has seen to it; never reached
-        throw ContentError(file, "", "", JsonProblem(e));
-    }
+    return JsonChecker(file).Parse(text);
 }
 
 /// Reads the fields of one JSON object, naming the file and entry in every complaint.

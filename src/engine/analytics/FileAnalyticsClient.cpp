@@ -137,14 +137,17 @@ void FileAnalyticsClient::Append(const std::string& line) noexcept {
         // One write per line; a short write is finished, and a line that cannot be finished is
         // cut off again, so the file never holds half a line.
         const std::string text = line + '\n';
-        const off_t start = ::lseek(_fd, 0, SEEK_END);
         std::size_t done = 0;
         while (done < text.size()) {
             const ssize_t n = ::write(_fd, text.data() + done, text.size() - done);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
                 const std::string why = n < 0 ? std::strerror(errno) : "nothing was written";
-                if (done > 0 && start >= 0 && ::ftruncate(_fd, start) != 0) {
+                // Each append leaves the offset at the end of what it wrote, so the line
+                // began `done` bytes back; only a failure pays for finding out where that is.
+                const off_t end = done > 0 ? ::lseek(_fd, 0, SEEK_CUR) : -1;
+                if (end >= static_cast<off_t>(done) &&
+                    ::ftruncate(_fd, end - static_cast<off_t>(done)) != 0) {
                     // Nothing more can be done about it; the failure is counted below.
                 }
                 return Failed("a write failed (" + why + ")");
