@@ -243,11 +243,7 @@ TEST_F(RenderGl, AWorldLabelBehindAWallShowsOverItWithADarkRim) {
     Color lit = wall.At(180, 320);
     EXPECT_LT(wall.ShareNot(lit, x0, y0, x1, y1), 0.01f);
     // White letters on a near-white wall are read by their dark outline.
-    int dark = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            if (glm::length(vec3(after.At(x, y))) < 0.35f) ++dark;
-    EXPECT_GT(dark, (x1 - x0) * (y1 - y0) / 50);
+    EXPECT_GT(after.DarkPixels(x0, y0, x1, y1), (x1 - x0) * (y1 - y0) / 50);
 }
 
 // A piece of a level built from the game's models, seen from the running camera's place.
