@@ -68,9 +68,9 @@ TEST(GameSounds, TheMusicIsALongQuietLoop) {
 TEST(GameSounds, EachClipIsMadeOnceWhenFirstPlayedAndNotBefore) {
     GameSounds sounds;
     for (const AudioClipPtr& clip : sounds.All()) EXPECT_FALSE(clip->IsRendered()) << clip->Name();
-    const std::vector<float>* first = &sounds.coin->Samples();
+    const float* first = sounds.coin->Samples().data();
     EXPECT_TRUE(sounds.coin->IsRendered());
-    EXPECT_EQ(first, &sounds.coin->Samples());  // the same samples, not made again
+    EXPECT_EQ(first, sounds.coin->Samples().data());  // the same samples, not made again
     EXPECT_FALSE(sounds.sold->IsRendered());
     // The same recipe gives the same samples.
     GameSounds other;
@@ -95,8 +95,8 @@ TEST(GameSounds, EveryPlayerBuiltFromTheTemplateSharesOneSetAndAHeadlessSceneMak
 TEST(GameSounds, ABurstOfCoinsOrAShopLoadingNeverClipsTheMix) {
     GameSounds sounds;
     for (const AudioClipPtr& clip : {sounds.coin, sounds.collect, sounds.sold, sounds.fallen}) {
-        for (std::size_t count : {std::size_t{1}, std::size_t{5}, std::size_t{10},
-                                  engine::Mixer::MaxVoices}) {
+        for (std::size_t count :
+             {std::size_t{1}, std::size_t{5}, std::size_t{10}, engine::Mixer::MaxVoices}) {
             SCOPED_TRACE(clip->Name() + " x" + std::to_string(count));
             engine::Mixer mixer;
             mixer.SetMusic(sounds.music, 0.35f);

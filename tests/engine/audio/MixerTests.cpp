@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 #include "engine/audio/Limiter.h"
 #include "engine/audio/Mixer.h"
@@ -89,4 +91,30 @@ TEST(Limiter, BoundsAnyInputAndRejectsABadCeiling) {
     EXPECT_THROW(Limiter(44100, 0.0f), std::invalid_argument);
     EXPECT_THROW(Limiter(44100, 1.5f), std::invalid_argument);
     EXPECT_THROW(Limiter(0, 0.9f), std::invalid_argument);
+}
+
+TEST(AudioClip, ALazyClipIsRenderedOnceHoweverManyAskAtOnce) {
+    std::atomic<int> renders{0};
+    auto clip =
+        std::make_shared<const AudioClip>("lazy", 64, 44100, [&renders](std::span<float> out, int) {
+            ++renders;
+            std::fill(out.begin(), out.end(), 0.5f);
+            out[0] = 3.0f;  // out of range
+            out[1] = NAN;
+        });
+    EXPECT_FALSE(clip->IsRendered());
+    EXPECT_EQ(renders, 0);
+    std::vector<std::thread> askers;
+    for (int i = 0; i < 8; ++i) askers.emplace_back([&clip] { clip->Samples(); });
+    for (std::thread& t : askers) t.join();
+    Mixer mixer;
+    mixer.PlayOneShot(clip, 1.0f);
+    mixer.SetMusic(clip, 1.0f);
+    std::vector<float> out(32);
+    mixer.Mix(out.data(), 32);
+    EXPECT_EQ(renders, 1);
+    EXPECT_TRUE(clip->IsRendered());
+    EXPECT_EQ(clip->Samples()[0], 1.0f);
+    EXPECT_EQ(clip->Samples()[1], 0.0f);
+    EXPECT_EQ(clip->Samples()[2], 0.5f);
 }
