@@ -101,9 +101,9 @@ Rigidbody::Impl* BodyRegistry::FindBody(const Collider& c) {
     return nullptr;
 }
 
-std::uint64_t BodyRegistry::ChainSignature(const Collider& c) {
+std::uint64_t BodyRegistry::ChainSignature(const Transform& from) {
     std::uint64_t h = 1469598103934665603ull;
-    for (const Transform* t = &c.GetTransform(); t; t = t->Parent())
+    for (const Transform* t = &from; t; t = t->Parent())
         h = (h ^ reinterpret_cast<std::uintptr_t>(t)) * 1099511628211ull;
     return h;
 }
@@ -118,7 +118,7 @@ std::uint64_t BodyRegistry::ChainVersion(const Collider::Impl& c, const Rigidbod
 
 void BodyRegistry::Rebind(bool all) {
     for (Collider::Impl* c : colliders) {
-        const std::uint64_t sig = ChainSignature(*c->owner);
+        const std::uint64_t sig = ChainSignature(c->owner->GetTransform());
         if (!all && sig == c->chainSignature && c->role != Role::None) continue;
         c->chainSignature = sig;
         Rigidbody::Impl* b = FindBody(*c->owner);

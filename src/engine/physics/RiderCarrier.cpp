@@ -23,9 +23,7 @@ void RiderCarrier::UpdateCarriers() {
     if (!carriersDirty && hv == carriersVersion) return;
     for (Rigidbody::Impl* b : bodies) {
         if (b->owner->IsKinematic()) continue;
-        std::uint64_t sig = 1469598103934665603ull;
-        for (const Transform* t = &b->owner->GetTransform(); t; t = t->Parent())
-            sig = (sig ^ reinterpret_cast<std::uintptr_t>(t)) * 1099511628211ull;
+        const std::uint64_t sig = BodyRegistry::ChainSignature(b->owner->GetTransform());
         if (!carriersDirty && sig == b->carrierSignature) continue;
         b->carrierSignature = sig;
         Rigidbody::Impl* carrier = nullptr;
