@@ -101,6 +101,14 @@ Rigidbody::Impl* BodyRegistry::FindBody(const Collider& c) {
     return nullptr;
 }
 
+Rigidbody::Impl* BodyRegistry::NearestBodyAbove(const Transform& t) {
+    for (const Transform* p = t.Parent(); p; p = p->Parent())
+        if (auto* rb = p->GetGameObject().GetComponent<Rigidbody>();
+            rb && rb->GetImpl()->registered)
+            return rb->GetImpl();
+    return nullptr;
+}
+
 std::uint64_t BodyRegistry::ChainSignature(const Transform& from) {
     std::uint64_t h = 1469598103934665603ull;
     for (const Transform* t = &from; t; t = t->Parent())
@@ -316,18 +324,13 @@ void BodyRegistry::SwitchMotion(Rigidbody::Impl& b) {
         // At rest relative to whatever carries it: goods let loose in a moving cart keep
         // the cart's velocity.
         b.carriedLinear = b.carriedAngular = btVector3(0, 0, 0);
-        for (const Transform* p = t.Parent(); p; p = p->Parent()) {
-            if (auto* rb = p->GetGameObject().GetComponent<Rigidbody>();
-                rb && rb->GetImpl()->registered) {
-                velocity = ToBt(rb->Velocity());
-                if (rb->IsKinematic()) {
-                    Rigidbody::Impl& c = *rb->GetImpl();
-                    b.carriedLinear = velocity = CarrierVelocityAt(c, pose.getOrigin());
-                    b.carriedAngular = c.kinematicAngular;
-                    b.carrier = &c;
-                    b.rebase = false;
-                }
-                break;
+        if (Rigidbody::Impl* above = NearestBodyAbove(t)) {
+            velocity = ToBt(above->owner->Velocity());
+            if (above->owner->IsKinematic()) {
+                b.carriedLinear = velocity = CarrierVelocityAt(*above, pose.getOrigin());
+                b.carriedAngular = above->kinematicAngular;
+                b.carrier = above;
+                b.rebase = false;
             }
         }
     }

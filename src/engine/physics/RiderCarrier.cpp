@@ -26,13 +26,8 @@ void RiderCarrier::UpdateCarriers() {
         const std::uint64_t sig = BodyRegistry::ChainSignature(b->owner->GetTransform());
         if (!carriersDirty && sig == b->carrierSignature) continue;
         b->carrierSignature = sig;
-        Rigidbody::Impl* carrier = nullptr;
-        for (const Transform* p = b->owner->GetTransform().Parent(); p; p = p->Parent()) {
-            auto* rb = p->GetGameObject().GetComponent<Rigidbody>();
-            if (!rb || !rb->GetImpl()->registered) continue;
-            if (rb->IsKinematic()) carrier = rb->GetImpl();
-            break;
-        }
+        Rigidbody::Impl* carrier = BodyRegistry::NearestBodyAbove(b->owner->GetTransform());
+        if (carrier && !carrier->owner->IsKinematic()) carrier = nullptr;
         if (carrier != b->carrier) {
             // Whatever it moves at now, part of it is the new carrier's motion: the step
             // splits it once it knows the carrier's velocity.
