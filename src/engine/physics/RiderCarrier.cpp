@@ -71,11 +71,21 @@ void RiderCarrier::RelativeSleep(bool before) {
 // back out of the pose after the step. The carrier's accelerations do not reach its riders:
 // the bed is their frame.
 void RiderCarrier::PrepareRiders(float dt) {
+    // The carrier's turn of this step, found once for all the riders of one carrier in a row.
+    const Rigidbody::Impl* turnOf = nullptr;
+    btMatrix3x3 turn;
+    bool turning = false;
     for (Rigidbody::Impl* b : riders) {
         btRigidBody& r = *b->body;
         b->saved = false;  // until Bullet's step says it moved the rider
         const Rigidbody::Impl& c = *b->carrier;
-        const btMatrix3x3 turn = c.target.getBasis() * c.lastPose.getBasis().transpose();
+        if (&c != turnOf) {
+            turnOf = &c;
+            turn = c.target.getBasis() * c.lastPose.getBasis().transpose();
+            btQuaternion q;
+            turn.getRotation(q);
+            turning = std::fabs(q.getAngle()) > MaxSleepingTurn;
+        }
         // A body that joins a carrier starts at rest in the carrier's frame, as a good let loose
         // in the cart does: the carrier's motion is its frame's, not a push on it.
         btVector3 own(0, 0, 0), ownSpin(0, 0, 0);
@@ -91,9 +101,7 @@ void RiderCarrier::PrepareRiders(float dt) {
         r.setLinearVelocity(own + b->carriedLinear);
         r.setAngularVelocity(ownSpin + b->carriedAngular);
         // A bed that tilts or turns under resting goods changes which way is down for them.
-        btQuaternion q;
-        turn.getRotation(q);
-        if (std::fabs(q.getAngle()) > MaxSleepingTurn) r.activate(true);
+        if (turning) r.activate(true);
     }
 }
 
