@@ -101,9 +101,17 @@ Rigidbody::Impl* BodyRegistry::FindBody(const Collider& c) {
     return nullptr;
 }
 
-std::uint64_t BodyRegistry::ChainSignature(const Collider& c) {
+Rigidbody::Impl* BodyRegistry::NearestBodyAbove(const Transform& t) {
+    for (const Transform* p = t.Parent(); p; p = p->Parent())
+        if (auto* rb = p->GetGameObject().GetComponent<Rigidbody>();
+            rb && rb->GetImpl()->registered)
+            return rb->GetImpl();
+    return nullptr;
+}
+
+std::uint64_t BodyRegistry::ChainSignature(const Transform& from) {
     std::uint64_t h = 1469598103934665603ull;
-    for (const Transform* t = &c.GetTransform(); t; t = t->Parent())
+    for (const Transform* t = &from; t; t = t->Parent())
         h = (h ^ reinterpret_cast<std::uintptr_t>(t)) * 1099511628211ull;
     return h;
 }
@@ -118,7 +126,7 @@ std::uint64_t BodyRegistry::ChainVersion(const Collider::Impl& c, const Rigidbod
 
 void BodyRegistry::Rebind(bool all) {
     for (Collider::Impl* c : colliders) {
-        const std::uint64_t sig = ChainSignature(*c->owner);
+        const std::uint64_t sig = ChainSignature(c->owner->GetTransform());
         if (!all && sig == c->chainSignature && c->role != Role::None) continue;
         c->chainSignature = sig;
         Rigidbody::Impl* b = FindBody(*c->owner);
@@ -316,18 +324,13 @@ void BodyRegistry::SwitchMotion(Rigidbody::Impl& b) {
         // At rest relative to whatever carries it: goods let loose in a moving cart keep
         // the cart's velocity.
         b.carriedLinear = b.carriedAngular = btVector3(0, 0, 0);
-        for (const Transform* p = t.Parent(); p; p = p->Parent()) {
-            if (auto* rb = p->GetGameObject().GetComponent<Rigidbody>();
-                rb && rb->GetImpl()->registered) {
-                velocity = ToBt(rb->Velocity());
-                if (rb->IsKinematic()) {
-                    Rigidbody::Impl& c = *rb->GetImpl();
-                    b.carriedLinear = velocity = CarrierVelocityAt(c, pose.getOrigin());
-                    b.carriedAngular = c.kinematicAngular;
-                    b.carrier = &c;
-                    b.rebase = false;
-                }
-                break;
+        if (Rigidbody::Impl* above = NearestBodyAbove(t)) {
+            velocity = ToBt(above->owner->Velocity());
+            if (above->owner->IsKinematic()) {
+                b.carriedLinear = velocity = CarrierVelocityAt(*above, pose.getOrigin());
+                b.carriedAngular = above->kinematicAngular;
+                b.carrier = above;
+                b.rebase = false;
             }
         }
     }

@@ -23,7 +23,10 @@ struct BodyRegistry {
     void AddBody(Rigidbody::Impl& b);
     void RemoveBody(Rigidbody::Impl& b);
     static Rigidbody::Impl* FindBody(const Collider& c);
-    static std::uint64_t ChainSignature(const Collider& c);
+    /// The registered body on the nearest of t's parents that has a Rigidbody, if any.
+    static Rigidbody::Impl* NearestBodyAbove(const Transform& t);
+    /// A hash of the transforms from `t` up to the root: changes when any of them is re-parented.
+    static std::uint64_t ChainSignature(const Transform& t);
     static std::uint64_t ChainVersion(const Collider::Impl& c, const Rigidbody::Impl& b);
     void Rebind(bool all);
     void Detach(Collider::Impl& c);

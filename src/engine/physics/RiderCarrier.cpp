@@ -23,18 +23,11 @@ void RiderCarrier::UpdateCarriers() {
     if (!carriersDirty && hv == carriersVersion) return;
     for (Rigidbody::Impl* b : bodies) {
         if (b->owner->IsKinematic()) continue;
-        std::uint64_t sig = 1469598103934665603ull;
-        for (const Transform* t = &b->owner->GetTransform(); t; t = t->Parent())
-            sig = (sig ^ reinterpret_cast<std::uintptr_t>(t)) * 1099511628211ull;
+        const std::uint64_t sig = BodyRegistry::ChainSignature(b->owner->GetTransform());
         if (!carriersDirty && sig == b->carrierSignature) continue;
         b->carrierSignature = sig;
-        Rigidbody::Impl* carrier = nullptr;
-        for (const Transform* p = b->owner->GetTransform().Parent(); p; p = p->Parent()) {
-            auto* rb = p->GetGameObject().GetComponent<Rigidbody>();
-            if (!rb || !rb->GetImpl()->registered) continue;
-            if (rb->IsKinematic()) carrier = rb->GetImpl();
-            break;
-        }
+        Rigidbody::Impl* carrier = BodyRegistry::NearestBodyAbove(b->owner->GetTransform());
+        if (carrier && !carrier->owner->IsKinematic()) carrier = nullptr;
         if (carrier != b->carrier) {
             // Whatever it moves at now, part of it is the new carrier's motion: the step
             // splits it once it knows the carrier's velocity.
@@ -78,11 +71,21 @@ void RiderCarrier::RelativeSleep(bool before) {
 // back out of the pose after the step. The carrier's accelerations do not reach its riders:
 // the bed is their frame.
 void RiderCarrier::PrepareRiders(float dt) {
+    // The carrier's turn of this step, found once for all the riders of one carrier in a row.
+    const Rigidbody::Impl* turnOf = nullptr;
+    btMatrix3x3 turn;
+    bool turning = false;
     for (Rigidbody::Impl* b : riders) {
         btRigidBody& r = *b->body;
         b->saved = false;  // until Bullet's step says it moved the rider
         const Rigidbody::Impl& c = *b->carrier;
-        const btMatrix3x3 turn = c.target.getBasis() * c.lastPose.getBasis().transpose();
+        if (&c != turnOf) {
+            turnOf = &c;
+            turn = c.target.getBasis() * c.lastPose.getBasis().transpose();
+            btQuaternion q;
+            turn.getRotation(q);
+            turning = std::fabs(q.getAngle()) > MaxSleepingTurn;
+        }
         // A body that joins a carrier starts at rest in the carrier's frame, as a good let loose
         // in the cart does: the carrier's motion is its frame's, not a push on it.
         btVector3 own(0, 0, 0), ownSpin(0, 0, 0);
@@ -98,9 +101,7 @@ void RiderCarrier::PrepareRiders(float dt) {
         r.setLinearVelocity(own + b->carriedLinear);
         r.setAngularVelocity(ownSpin + b->carriedAngular);
         // A bed that tilts or turns under resting goods changes which way is down for them.
-        btQuaternion q;
-        turn.getRotation(q);
-        if (std::fabs(q.getAngle()) > MaxSleepingTurn) r.activate(true);
+        if (turning) r.activate(true);
     }
 }
 
