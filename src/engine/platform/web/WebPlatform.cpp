@@ -18,8 +18,6 @@ namespace engine {
 
 namespace {
 
-constexpr float MaxFrameDelta = 0.1f;  // a stall (a tab switch, a slow frame) is cut
-
 /// The renderer's GL entry points are emscripten's own WebGL2 functions, linked in.
 void* GlProc(const char* name) {
 #define TD_GL_LOOKUP(fn) \
@@ -260,7 +258,7 @@ bool WebPlatform::RunFrame() {
     const double now = emscripten_get_now();
     float dt = static_cast<float>((now - _lastMs) / 1000.0);
     _lastMs = now;
-    dt = _options.fixedDelta > 0 ? _options.fixedDelta : std::clamp(dt, 0.0f, MaxFrameDelta);
+    dt = _options.fixedDelta > 0 ? _options.fixedDelta : std::max(dt, 0.0f);
     UpdateSize();
     _scene.SetScreenSize(_size);
     _scene.Frame(dt);
