@@ -33,20 +33,15 @@ void HeadlessPlatform::RunSeconds(float seconds) {
 }
 
 void HeadlessPlatform::PointerDown(glm::vec2 position) {
-    _pointer = position;
-    _down = true;
-    _scene.PushPointer({PointerEvent::Type::Down, position, {0, 0}, 0});
+    _scene.PushPointer(_pointer.Next(PointerEvent::Type::Down, position));
 }
 
 void HeadlessPlatform::PointerMove(glm::vec2 position) {
-    const glm::vec2 delta = position - _pointer;
-    _pointer = position;
-    _scene.PushPointer({PointerEvent::Type::Move, position, delta, 0});
+    _scene.PushPointer(_pointer.Next(PointerEvent::Type::Move, position));
 }
 
 void HeadlessPlatform::PointerUp() {
-    _down = false;
-    _scene.PushPointer({PointerEvent::Type::Up, _pointer, {0, 0}, 0});
+    _scene.PushPointer(_pointer.Next(PointerEvent::Type::Up, _pointer.Last()));
 }
 
 }  // namespace engine

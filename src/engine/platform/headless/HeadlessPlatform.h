@@ -6,6 +6,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/platform/IPlatform.h"
+#include "engine/platform/PointerTrack.h"
 
 namespace engine {
 
@@ -39,14 +40,13 @@ public:
     void PointerDown(glm::vec2 position) override;
     void PointerMove(glm::vec2 position) override;
     void PointerUp() override;
-    glm::vec2 PointerPosition() const override { return _pointer; }
+    glm::vec2 PointerPosition() const override { return _pointer.Last(); }
 
 private:
     Scene& _scene;
     float _frameTime;
     std::uint64_t _frames = 0;
-    glm::vec2 _pointer{0, 0};
-    bool _down = false;
+    PointerTrack _pointer;
 };
 
 }  // namespace engine

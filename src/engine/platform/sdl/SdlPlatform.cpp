@@ -200,10 +200,7 @@ void SdlPlatform::EnterBackground(const SdlCallbacks& callbacks) {
     if (_audio) _audio->SetPaused(true);
     if (_pointerDown && _scene) {
         // A finger held while the app left lets go.
-        PointerEvent up;
-        up.type = PointerEvent::Type::Up;
-        up.position = _pointerLast;
-        _scene->PushPointer(up);
+        Push(*_scene, PointerEvent::Type::Up, _pointer.Last());
     }
     _pointerDown = _fingerActive = false;
     if (callbacks.onBackground) callbacks.onBackground();
@@ -220,12 +217,7 @@ void SdlPlatform::LeaveBackground(const SdlCallbacks& callbacks) {
 }
 
 void SdlPlatform::Push(Scene& scene, PointerEvent::Type type, vec2 position) {
-    PointerEvent p;
-    p.type = type;
-    p.position = position;
-    p.delta = type == PointerEvent::Type::Move ? position - _pointerLast : vec2(0);
-    _pointerLast = position;
-    scene.PushPointer(p);
+    scene.PushPointer(_pointer.Next(type, position));
 }
 
 void SdlPlatform::PointerDown(vec2 position) {
@@ -242,7 +234,7 @@ void SdlPlatform::PointerMove(vec2 position) {
 void SdlPlatform::PointerUp() {
     if (!_scene || !_pointerDown || _fingerActive) return;
     _pointerDown = false;
-    Push(*_scene, PointerEvent::Type::Up, _pointerLast);
+    Push(*_scene, PointerEvent::Type::Up, _pointer.Last());
 }
 
 std::uint64_t SdlPlatform::DrawCalls() const {

@@ -17,6 +17,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Pointer.h"
 #include "engine/platform/IPlatform.h"
+#include "engine/platform/PointerTrack.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -91,7 +92,7 @@ public:
     void PointerDown(vec2 position) override;
     void PointerMove(vec2 position) override;
     void PointerUp() override;
-    vec2 PointerPosition() const override { return _pointerLast; }
+    vec2 PointerPosition() const override { return _pointer.Last(); }
 
     /// Writes the frame just drawn (call from onFrame) to a PNG file.
     bool Screenshot(const std::string& path) const override;
@@ -136,7 +137,7 @@ private:
     bool _pointerDown = false;
     bool _fingerActive = false;
     std::int64_t _fingerId = 0;
-    vec2 _pointerLast{0, 0};
+    PointerTrack _pointer;
     std::uint64_t _lastCounter = 0;
     std::uint64_t _frames = 0;
 };

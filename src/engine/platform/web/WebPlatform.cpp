@@ -18,8 +18,6 @@ namespace engine {
 
 namespace {
 
-constexpr float MaxFrameDelta = 0.1f;  // a stall (a tab switch, a slow frame) is cut
-
 /// The renderer's GL entry points are emscripten's own WebGL2 functions, linked in.
 void* GlProc(const char* name) {
 #define TD_GL_LOOKUP(fn) \
@@ -137,7 +135,8 @@ bool WebPlatform::Open(const WebOptions& options) {
     attrs.depth = EM_TRUE;
     attrs.antialias = options.antialias ? EM_TRUE : EM_FALSE;
     attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
-    attrs.enableExtensionsByDefault = EM_FALSE;  // the renderer needs WebGL2 only; asking costs time
+    attrs.enableExtensionsByDefault =
+        EM_FALSE;  // the renderer needs WebGL2 only; asking costs time
     _context = emscripten_webgl_create_context(c, &attrs);
     if (_context <= 0) {
         _error = "trolley-dash: this browser offers no WebGL2 on the page's canvas";
@@ -218,7 +217,7 @@ void WebPlatform::EnterBackground() {
     Time::SetTimeScale(0);
     if (_audio) _audio->SetPaused(true);
     // A finger held while the page went away lets go.
-    if (_pointerDown) Push(PointerEvent::Type::Up, _pointerLast);
+    if (_pointerDown) Push(PointerEvent::Type::Up, _pointer.Last());
     _pointerDown = _fingerActive = false;
     Background();
     SyncStorage();
@@ -233,12 +232,7 @@ void WebPlatform::LeaveBackground() {
 }
 
 void WebPlatform::Push(PointerEvent::Type type, vec2 position) {
-    PointerEvent p;
-    p.type = type;
-    p.position = position;
-    p.delta = type == PointerEvent::Type::Move ? position - _pointerLast : vec2(0);
-    _pointerLast = position;
-    _scene.PushPointer(p);
+    _scene.PushPointer(_pointer.Next(type, position));
 }
 
 void WebPlatform::PointerDown(vec2 position) {
@@ -252,7 +246,7 @@ void WebPlatform::PointerMove(vec2 position) {
 
 void WebPlatform::PointerUp() {
     _pointerDown = _fingerActive = false;
-    Push(PointerEvent::Type::Up, _pointerLast);
+    Push(PointerEvent::Type::Up, _pointer.Last());
 }
 
 std::uint64_t WebPlatform::DrawCalls() const {
@@ -264,7 +258,7 @@ bool WebPlatform::RunFrame() {
     const double now = emscripten_get_now();
     float dt = static_cast<float>((now - _lastMs) / 1000.0);
     _lastMs = now;
-    dt = _options.fixedDelta > 0 ? _options.fixedDelta : std::clamp(dt, 0.0f, MaxFrameDelta);
+    dt = _options.fixedDelta > 0 ? _options.fixedDelta : std::max(dt, 0.0f);
     UpdateSize();
     _scene.SetScreenSize(_size);
     _scene.Frame(dt);

@@ -17,6 +17,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Pointer.h"
 #include "engine/platform/IPlatform.h"
+#include "engine/platform/PointerTrack.h"
 
 namespace engine {
 
@@ -66,7 +67,7 @@ public:
     void PointerDown(vec2 position) override;
     void PointerMove(vec2 position) override;
     void PointerUp() override;
-    vec2 PointerPosition() const override { return _pointerLast; }
+    vec2 PointerPosition() const override { return _pointer.Last(); }
     std::uint64_t DrawCalls() const override;
 
     /// Starts writing the data folder to the browser's storage now (it also happens by itself
@@ -107,7 +108,7 @@ private:
     bool _pointerDown = false;
     bool _fingerActive = false;
     long _fingerId = 0;
-    vec2 _pointerLast{0, 0};
+    PointerTrack _pointer;
 };
 
 }  // namespace engine
