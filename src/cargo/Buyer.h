@@ -61,7 +61,6 @@ public:
     void OnEnable() override;
     void Start() override;
     void OnDisable() override;
-    std::string TypeName() const override { return "Buyer"; }
 
 private:
     void OnShopingCartEntered(ShopingCart& cart);

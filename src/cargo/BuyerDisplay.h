@@ -28,7 +28,6 @@ public:
     /// when there are no smiles to choose from.
     void ShowSmile();
 
-    std::string TypeName() const override { return "BuyerDisplay"; }
 
 private:
     engine::ObjectRef<engine::Text> _countHeader;

@@ -13,5 +13,4 @@ public:
 
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
-    std::string TypeName() const override { return "BuyerZone"; }
 };

@@ -43,7 +43,6 @@ public:
     engine::Collider* GetCollider() const { return _collider; }
 
     void Awake() override;
-    std::string TypeName() const override { return "Item"; }
 
 private:
     void RequirePhysics() const;

@@ -30,7 +30,6 @@ public:
 
     void Start() override;
     void OnDestroy() override;
-    std::string TypeName() const override { return "Shop"; }
 
 private:
     void OnRecipientEntered(IItemsRecipient& recipient);

@@ -19,7 +19,6 @@ public:
 
     void UpdatePriceDisplay(int price, const std::string& sprite);
 
-    std::string TypeName() const override { return "ShopDisplay"; }
 
 private:
     engine::ObjectRef<engine::Text> _itemPrice;

@@ -81,7 +81,6 @@ public:
     std::size_t Count() const { return Items().size(); }
     bool IsCrashed() const { return _isCrashed; }
 
-    std::string TypeName() const override { return "ShopingCart"; }
 
 private:
     void AddItem(Item& item);

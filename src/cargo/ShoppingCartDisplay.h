@@ -21,7 +21,6 @@ public:
 
     int CurrentCash() const { return _currentCash; }
 
-    std::string TypeName() const override { return "ShoppingCartDisplay"; }
 
 private:
     void AppearanceAnimation(const engine::Color& color, int cash);

@@ -5,5 +5,4 @@
 
 class Tomatoes : public Item {
 public:
-    std::string TypeName() const override { return "Tomatoes"; }
 };

@@ -72,7 +72,6 @@ public:
     void OnDisable() override;
     /// The start sequence.
     void Start() override;
-    std::string TypeName() const override { return "GameInitializer"; }
 
 private:
     void Subscribe();

@@ -17,7 +17,6 @@ public:
 
     /// Finds the first road on this object or, depth first, its active descendants.
     void Awake() override;
-    std::string TypeName() const override { return "Level"; }
 
 private:
     engine::ObjectRef<Road> _road;

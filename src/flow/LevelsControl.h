@@ -30,7 +30,6 @@ public:
     void StartLevel();
 
     void OnDestroy() override;
-    std::string TypeName() const override { return "LevelsControl"; }
 
 private:
     void StartLevel(int level);

@@ -10,5 +10,4 @@ public:
     /// World units along the road.
     static constexpr int Length = 20;
 
-    std::string TypeName() const override { return "Platform"; }
 };

@@ -29,7 +29,6 @@ public:
     Player& Spawn();
 
     void OnDestroy() override;
-    std::string TypeName() const override { return "PlayerSpawner"; }
 
 private:
     void OnPlayerDied();

@@ -31,7 +31,6 @@ public:
     /// Takes from the balance, with no floor at 0.
     void WithdrawMoney(int amount);
 
-    std::string TypeName() const override { return "PlayerWallet"; }
 
 private:
     int _amountMoney = 0;

@@ -21,7 +21,6 @@ public:
 
     /// Collects the platforms on this object and its active descendants.
     void Awake() override;
-    std::string TypeName() const override { return "Road"; }
 
 private:
     std::vector<engine::ObjectRef<Platform>> _platforms;

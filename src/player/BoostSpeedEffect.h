@@ -11,5 +11,4 @@ public:
     void Hide() { GetGameObject().SetActive(false); }
     bool IsShown() const { return GetGameObject().ActiveSelf(); }
 
-    std::string TypeName() const override { return "BoostSpeedEffect"; }
 };

@@ -29,7 +29,6 @@ public:
     /// Finds the camera on this object and captures its lens.
     void Start() override;
     void Update() override;
-    std::string TypeName() const override { return "CameraConstantWidth"; }
 
 private:
     engine::ObjectRef<engine::Camera> componentCamera;

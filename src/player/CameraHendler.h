@@ -54,7 +54,6 @@ public:
 
     void Awake() override;
     void Update() override;
-    std::string TypeName() const override { return "CameraHendler"; }
 
 private:
     void ResetPriority();

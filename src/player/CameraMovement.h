@@ -27,7 +27,6 @@ public:
 
     void Start() override;
     void LateUpdate() override;
-    std::string TypeName() const override { return "CameraMovement"; }
 
 private:
     engine::vec3 _offset{0, 0, 0};

@@ -72,7 +72,6 @@ public:
     void Awake() override;
     void FixedUpdate() override;
     void OnDestroy() override;
-    std::string TypeName() const override { return "Player"; }
 
 private:
     void OnItemAdded(int price);

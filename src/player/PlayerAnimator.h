@@ -31,7 +31,6 @@ public:
     engine::Animator* GetAnimator() const;
 
     void Awake() override;
-    std::string TypeName() const override { return "PlayerAnimator"; }
 
 private:
     void Set(const char* name, bool value);

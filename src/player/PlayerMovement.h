@@ -35,7 +35,6 @@ public:
 
     void Update() override;
     void OnDestroy() override;
-    std::string TypeName() const override { return "PlayerMovement"; }
 
 private:
     void MoveForward();

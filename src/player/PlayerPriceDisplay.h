@@ -28,7 +28,6 @@ public:
     static constexpr float MinHeight = 4.3f;
     void Start() override;
 
-    std::string TypeName() const override { return "PlayerPriceDisplay"; }
 
 private:
     engine::ObjectRef<engine::Text> _priceHeader;

@@ -23,7 +23,6 @@ public:
     bool IsFirstClick() const { return _isFirstClick; }
 
     void OnDestroy() override;
-    std::string TypeName() const override { return "TouchHandler"; }
 
 private:
     void OnRestartFirstClick();

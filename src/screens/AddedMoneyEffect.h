@@ -39,7 +39,6 @@ public:
 
     void Awake() override;
     void Update() override;
-    std::string TypeName() const override { return "AddedMoneyEffect"; }
 
 private:
     void SpawnMoney();

@@ -19,7 +19,6 @@ public:
 
     void Awake() override;
     void OnDestroy() override { _click.Remove(); }
-    std::string TypeName() const override { return "ButtonSound"; }
 
 private:
     engine::ObjectRef<engine::AudioSource> _source;

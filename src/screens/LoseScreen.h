@@ -26,7 +26,6 @@ public:
     float DurationShowAnimation() const { return _durationShowAnimation; }
 
     void OnDestroy() override;
-    std::string TypeName() const override { return "LoseScreen"; }
 
 private:
     void OnPressedRestartButton();

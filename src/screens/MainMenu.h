@@ -28,7 +28,6 @@ public:
     void Hide();
 
     void OnDestroy() override;
-    std::string TypeName() const override { return "MainMenu"; }
 
 private:
     void OnFirstTap();

@@ -31,7 +31,6 @@ public:
     void Awake() override;
     /// Switches off a coin whose flight was killed before it landed.
     void Update() override;
-    std::string TypeName() const override { return "Money2D"; }
 
 private:
     const float _explostionSpeed = 0.5f;

@@ -20,7 +20,6 @@ public:
     /// Makes the cover opaque at once (at the next tween step) and switches it off.
     void Hide();
 
-    std::string TypeName() const override { return "TransitionScreen"; }
 
 private:
     engine::ObjectRef<engine::Image> _imageTransition;

@@ -33,7 +33,6 @@ public:
     void OnPlayerDied();
 
     void OnDestroy() override;
-    std::string TypeName() const override { return "UIManager"; }
 
 private:
     void OnLevelCompleted();

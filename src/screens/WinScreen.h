@@ -28,7 +28,6 @@ public:
     float DurationIncrementAnimation() const { return _durationIncrementAnimation; }
 
     void OnDestroy() override;
-    std::string TypeName() const override { return "WinScreen"; }
 
 private:
     void OnPressedRestartButton();

@@ -46,7 +46,6 @@ public:
     std::vector<Item*> Items() const;
     bool IsPulsing() const { return _sizeTween.IsActive(); }
 
-    std::string TypeName() const override { return "Box"; }
 
 private:
     void TurnEars(const engine::vec3& left, const engine::vec3& right, const engine::vec3& forward,

@@ -10,7 +10,6 @@ public:
     static constexpr int Amount = 1;
 
     void OnTriggerEnter(engine::Collider& other) override;
-    std::string TypeName() const override { return "Cash"; }
 
 private:
     bool _collected = false;

@@ -14,5 +14,4 @@ public:
     engine::Event<Player&> Finished;
 
     void OnTriggerEnter(engine::Collider& other) override;
-    std::string TypeName() const override { return "FinishLine"; }
 };

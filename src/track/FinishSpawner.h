@@ -25,7 +25,6 @@ public:
     /// The current level's zone; nullptr before the first level.
     FinishZone* CurrentZone() const { return _finishZone.Get(); }
 
-    std::string TypeName() const override { return "FinishSpawner"; }
 
 private:
     void OnLevelCompleted();

@@ -52,7 +52,6 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
-    std::string TypeName() const override { return "FinishZone"; }
 
 private:
     void OnPlayerFinished(Player& player);

@@ -9,5 +9,4 @@ class Fliper : public engine::Component {
 public:
     void Start() override {}
     void Update() override {}
-    std::string TypeName() const override { return "Fliper"; }
 };

@@ -17,7 +17,6 @@ public:
     float LengthJump() const { return _lengthJump; }
 
     void OnTriggerEnter(engine::Collider& other) override;
-    std::string TypeName() const override { return "Jumper"; }
 
 private:
     engine::Routine JumpCoroutine(engine::ObjectRef<engine::GameObject> player);

@@ -14,7 +14,6 @@ public:
     bool IsJolting() const { return _rotate.IsActive() || _move.IsActive(); }
 
     void OnDisable() override;
-    std::string TypeName() const override { return "Knock"; }
 
 private:
     void Settle();

@@ -40,7 +40,6 @@ public:
 
     /// Looks up the body's renderer and the label, and stops the confetti.
     void Awake() override;
-    std::string TypeName() const override { return "MultiplierBoard"; }
 
 private:
     engine::MeshRenderer& Renderer() const;

@@ -20,7 +20,6 @@ public:
     void Flashing();
     bool IsFlashing() const { return _flashTween.IsActive(); }
 
-    std::string TypeName() const override { return "MultiplierBoardDisplay"; }
 
 private:
     engine::ObjectRef<engine::Text> _multiplierHeader;

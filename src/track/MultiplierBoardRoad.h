@@ -58,7 +58,6 @@ public:
     void Start() override;
     /// Follows the target: one board per physics step at most.
     void FixedUpdate() override;
-    std::string TypeName() const override { return "MultiplierBoardRoad"; }
 
 private:
     void SetBoardSettings(MultiplierBoard& board);

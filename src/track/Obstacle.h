@@ -19,7 +19,6 @@ public:
     void SetLook(engine::Transform* look) { _look = look; }
 
     void OnTriggerEnter(engine::Collider& other) override;
-    std::string TypeName() const override { return "Obstacle"; }
 
 private:
     void ShowHit(ShopingCart& cart);

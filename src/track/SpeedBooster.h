@@ -8,5 +8,4 @@
 class SpeedBooster : public engine::Component {
 public:
     void OnTriggerEnter(engine::Collider& other) override;
-    std::string TypeName() const override { return "SpeedBooster"; }
 };

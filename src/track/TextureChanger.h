@@ -26,7 +26,6 @@ public:
     /// Takes the ramp renderer's own material and starts cycling. Throws std::invalid_argument
     /// without frames or without a renderer on the ramp (faults of the level's content).
     void Start() override;
-    std::string TypeName() const override { return "TextureChanger"; }
 
 private:
     engine::Routine ChangeTexture();

@@ -89,3 +89,22 @@ TEST(Autoplay, SkillOneIsThePerfectPlayer) {
     EXPECT_EQ(run({"--autoplay-skill", "1"}), plain);
     EXPECT_NE(run({"--autoplay-skill", "0"}), plain);
 }
+
+// The autopilot's level lines for twelve levels on three seeds, recorded in tests/app/golden/.
+// A change that means to keep the game as it plays (a refactor, a clean-up) must keep them byte
+// for byte. A change that means to alter play re-records them with
+//   build/release/trolley-dash --headless --autoplay --levels 12 --seed N --data-dir <empty dir>
+// and says why in its commit.
+TEST(Autoplay, TwelveLevelsMatchTheRecordedLines) {
+    for (int seed : {1, 2, 3}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        TempDir data;
+        RunResult r = RunGame({"--headless", "--autoplay", "--levels", "12", "--seed",
+                               std::to_string(seed), "--data-dir", data.Str()});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::filesystem::path golden = std::filesystem::path(TD_TESTS_DIR) / "app" / "golden" /
+                                       ("autoplay-levels12-seed" + std::to_string(seed) + ".jsonl");
+        ASSERT_TRUE(std::filesystem::exists(golden)) << golden;
+        EXPECT_EQ(r.out, ReadText(golden));
+    }
+}

@@ -40,7 +40,6 @@ public:
 
     void Start() override;
     void LateUpdate() override;
-    std::string TypeName() const override { return "CharacterPose"; }
 
 private:
     struct Angles {

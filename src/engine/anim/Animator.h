@@ -30,7 +30,6 @@ public:
     double PlaybackTime() const { return _playbackTime; }
 
     void Update() override;
-    std::string TypeName() const override { return "Animator"; }
 
 private:
     std::pair<std::string, bool>* Find(const std::string& name);

@@ -52,7 +52,6 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
-    std::string TypeName() const override { return "CameraBrain"; }
 
     // Driven by the camera system and the brain's own fixed-step routine.
     void FrameUpdate(float dt);

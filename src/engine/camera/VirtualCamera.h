@@ -45,7 +45,6 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    std::string TypeName() const override { return "VirtualCamera"; }
 
 private:
     int _priority = 10;

@@ -1,7 +1,5 @@
 #include "engine/core/Component.h"
 
-#include <typeinfo>
-
 #include "engine/core/Scene.h"
 
 namespace engine {
@@ -36,10 +34,6 @@ void Component::StopAllRoutines() {
     for (auto& weak : routines) {
         RoutineHandle(weak).Stop();
     }
-}
-
-std::string Component::TypeName() const {
-    return typeid(*this).name();
 }
 
 }  // namespace engine

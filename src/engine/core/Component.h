@@ -54,9 +54,6 @@ public:
     virtual void OnTriggerEnter(Collider& /*other*/) {}
     virtual void OnTriggerExit(Collider& /*other*/) {}
 
-    /// A readable name of the component's type, for error reports.
-    virtual std::string TypeName() const;
-
 private:
     friend class GameObject;
     friend class Scene;

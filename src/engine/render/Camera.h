@@ -115,7 +115,6 @@ public:
     void OnDestroy() override {
         if (auto* r = GetScene().GetSystem<Registry<Camera>>()) r->Remove(*this);
     }
-    std::string TypeName() const override { return "Camera"; }
 
 private:
     float _fieldOfView = 60;

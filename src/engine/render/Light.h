@@ -27,7 +27,6 @@ public:
     void OnDestroy() override {
         if (auto* r = GetScene().GetSystem<Registry<DirectionalLight>>()) r->Remove(*this);
     }
-    std::string TypeName() const override { return "DirectionalLight"; }
 
 private:
     Color _color;
@@ -53,7 +52,6 @@ public:
     void OnDestroy() override {
         if (auto* r = GetScene().GetSystem<Registry<Environment>>()) r->Remove(*this);
     }
-    std::string TypeName() const override { return "Environment"; }
 };
 
 /// A soft dark disc on the ground under an object (characters, goods): drawn at `groundHeight`
@@ -72,7 +70,6 @@ public:
     void OnDestroy() override {
         if (auto* r = GetScene().GetSystem<Registry<BlobShadow>>()) r->Remove(*this);
     }
-    std::string TypeName() const override { return "BlobShadow"; }
 };
 
 }  // namespace engine

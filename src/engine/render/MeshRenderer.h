@@ -50,7 +50,6 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
-    std::string TypeName() const override { return "MeshRenderer"; }
 
 private:
     friend class MeshRenderers;

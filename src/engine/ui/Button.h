@@ -45,7 +45,6 @@ public:
     void OnPointerUp(const PointerEventData& data) override;
     void OnPointerClick(const PointerEventData& data) override;
     void OnDisable() override { _pressed = false; }
-    std::string TypeName() const override { return "Button"; }
 
 private:
     Event<> _onClick;

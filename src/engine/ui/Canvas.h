@@ -65,7 +65,6 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
-    std::string TypeName() const override { return "Canvas"; }
 
 private:
     CanvasMode _mode;

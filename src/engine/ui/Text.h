@@ -45,7 +45,6 @@ public:
         _outlineWidth = width;
     }
 
-    std::string TypeName() const override { return "Text"; }
 
 private:
     std::string _text;

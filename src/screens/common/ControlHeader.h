@@ -12,5 +12,4 @@ public:
     void Show();
     void Hide();
 
-    std::string TypeName() const override { return "ControlHeader"; }
 };

@@ -17,7 +17,6 @@ public:
     void Hide();
 
     void LateUpdate() override;
-    std::string TypeName() const override { return "LevelHeader"; }
 
 private:
     void Write(int levelId);

@@ -17,7 +17,6 @@ public:
     void Hide();
 
     int Profit() const { return _profit; }
-    std::string TypeName() const override { return "RewardDisplay"; }
 
 private:
     void ShowAnimations();

@@ -18,7 +18,6 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
-    std::string TypeName() const override { return "ShopButton"; }
 
 private:
     void OnButtonClicked();

@@ -37,7 +37,6 @@ public:
 
     void Awake() override;
     void OnDestroy() override { _click.Remove(); }
-    std::string TypeName() const override { return "SoundButton"; }
 
 private:
     void Apply();

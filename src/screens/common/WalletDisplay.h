@@ -18,7 +18,6 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
-    std::string TypeName() const override { return "WalletDisplay"; }
 
 private:
     void OnAmountMoneyChanged(int amount);

@@ -17,7 +17,6 @@ public:
     void Show(int numberfailedLevel);
     void Hide();
 
-    std::string TypeName() const override { return "LevelFailedTitle"; }
 
 private:
     void ShowAnimations();

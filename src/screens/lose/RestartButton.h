@@ -5,5 +5,4 @@
 
 class RestartButton : public PopUpButton {
 public:
-    std::string TypeName() const override { return "RestartButton"; }
 };

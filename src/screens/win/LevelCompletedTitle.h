@@ -14,7 +14,6 @@ public:
     void Hide();
 
     void Awake() override;
-    std::string TypeName() const override { return "LevelCompletedTitle"; }
 
 private:
     void ShowAnimations();

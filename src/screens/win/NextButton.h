@@ -5,5 +5,4 @@
 
 class NextButton : public PopUpButton {
 public:
-    std::string TypeName() const override { return "NextButton"; }
 };
