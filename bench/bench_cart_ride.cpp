@@ -123,8 +123,8 @@ GameObject& AddBox(Scene& scene, const char* name, vec3 pos, vec3 size, bool tri
 double Percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
-    const std::size_t i =
-        std::min(v.size() - 1, static_cast<std::size_t>(std::ceil(p * v.size())) - 1);
+    const std::size_t i = std::min(
+        v.size() - 1, static_cast<std::size_t>(std::ceil(p * static_cast<double>(v.size()))) - 1);
     return v[i];
 }
 
@@ -165,7 +165,8 @@ int main(int argc, char** argv) {
     driver.weave = weave;
 
     for (int i = 0; i < 12; ++i) {
-        GameObject& p = AddBox(scene, "platform", {0, -0.5f, 10.0f + 20.0f * i}, {8, 1, 20}, false);
+        GameObject& p = AddBox(scene, "platform", {0, -0.5f, 10.0f + 20.0f * static_cast<float>(i)},
+                               {8, 1, 20}, false);
         auto& r = p.AddComponent<Recycler>();
         r.cart = ct;
         r.pastBy = 30;
@@ -173,7 +174,8 @@ int main(int argc, char** argv) {
     }
     int entries = 0;
     for (int k = 0; k < 30; ++k) {
-        GameObject& z = AddBox(scene, "area", {0, 1.5f, 4.0f + 8.0f * k}, {8, 4, 1}, true);
+        GameObject& z =
+            AddBox(scene, "area", {0, 1.5f, 4.0f + 8.0f * static_cast<float>(k)}, {8, 4, 1}, true);
         auto& area = z.AddComponent<CartArea>();
         area.cart = &cartBody;
         area.entries = &entries;

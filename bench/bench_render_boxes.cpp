@@ -99,8 +99,8 @@ int main(int argc, char** argv) {
     mean /= static_cast<double>(ms.size());
     std::vector<double> sorted = ms;
     std::sort(sorted.begin(), sorted.end());
-    double p99 =
-        sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(sorted.size() * 0.99))];
+    double p99 = sorted[std::min(
+        sorted.size() - 1, static_cast<std::size_t>(static_cast<double>(sorted.size()) * 0.99))];
     std::fprintf(stderr, "gl: %s; frames: %zu; instances: %d\n", platform.GlVersion().c_str(),
                  ms.size(), platform.GetRenderer()->LastFrame().instances);
     std::printf("RESULT scene=%s mean_ms=%.2f p99_ms=%.2f fps=%.1f draw_calls=%d\n", what.c_str(),

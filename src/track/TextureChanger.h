@@ -16,7 +16,7 @@ class TextureChanger : public engine::Component {
 public:
     // Authored settings: the object whose renderer is animated, the frames in order, and the
     // seconds (scaled game time) each frame stays.
-    void SetRamp(engine::GameObject* ramp) { this->ramp.Reset(ramp); }
+    void SetRamp(engine::GameObject* target) { ramp.Reset(target); }
     void SetTextures(std::vector<std::string> frames) { textures = std::move(frames); }
     void SetTimeBetweenChange(float seconds) { timeBetweenChange = seconds; }
 

@@ -28,7 +28,8 @@ TEST_F(Shops, StandFillsOneGoodEveryTenthOfASecondInSevenSlopingRowsOfFour) {
     std::vector<Item*> goods = stand.Items();
     for (int i = 0; i < 28; ++i) {
         const int slot = i % 4, row = i / 4;
-        const vec3 expected(0.6f - 0.4f * slot, 0.25f - 0.2f * slot, -2.7f + 0.5f * row);
+        const float s = static_cast<float>(slot), r = static_cast<float>(row);
+        const vec3 expected(0.6f - 0.4f * s, 0.25f - 0.2f * s, -2.7f + 0.5f * r);
         Transform& t = goods[i]->GetTransform();
         EXPECT_EQ(t.Parent(), &stand.GetTransform());
         EXPECT_NEAR(glm::length(t.LocalPosition() - expected), 0, 1e-5f) << i;

@@ -212,11 +212,11 @@ TEST_P(CartRide, EveryListedGoodStaysInsideTheWallsOnEveryFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GameCart, CartRide, ::testing::ValuesIn(Motions()),
-                         [](const ::testing::TestParamInfo<Motion>& info) {
-                             std::string name = info.param.name;
+                         [](const ::testing::TestParamInfo<Motion>& motion) {
+                             std::string name = motion.param.name;
                              for (char& c : name)
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return std::to_string(info.index) + "_" + name;
+                             return std::to_string(motion.index) + "_" + name;
                          });
 
 // An obstacle across the road knocks the earliest goods out: they fly clear of the cart in a short

@@ -97,7 +97,7 @@ TEST(Autopilot, TapsFirstThenDragsTowardTheTargetInFingerSizedSteps) {
         ++framesToTap;
     } while (a.kind == PointerAction::Kind::None && framesToTap < 1000);
     EXPECT_EQ(a.kind, PointerAction::Kind::Down);
-    EXPECT_NEAR(framesToTap * frame, 3.0f, 2 * frame);
+    EXPECT_NEAR(static_cast<float>(framesToTap) * frame, 3.0f, 2 * frame);
 
     view.waitingForFirstTap = false;
     view.running = true;

@@ -37,8 +37,8 @@ TEST_F(Spawner, SpawningTwiceLeavesOnePlayerOnceTheFrameIsOver) {
 }
 
 TEST_F(Spawner, TheCurrentPlayersDeathIsForwardedOnce) {
-    Player& player = spawner.Spawn();
-    player.Died.Raise();
+    Player& first = spawner.Spawn();
+    first.Died.Raise();
     EXPECT_EQ(playerDied, 1);
     Player& next = spawner.Spawn();
     platform.Step();

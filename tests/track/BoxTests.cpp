@@ -54,7 +54,7 @@ struct GiftBox : ::testing::Test {
             pile.items.push_back(all.back());
         }
         host.StartRoutine(transmitter.MultiTransmittingCoroutine(pile, box, std::nullopt));
-        platform.RunSeconds(0.05f * n + 0.6f);
+        platform.RunSeconds(0.05f * static_cast<float>(n) + 0.6f);
         return all;
     }
 };

@@ -62,7 +62,7 @@ TEST_F(Tower, BuildsThirtyBoardsFromZeroToTwoPointNine) {
     ASSERT_EQ(boards.size(), 30u);
     for (std::size_t i = 0; i < boards.size(); ++i) {
         EXPECT_EQ(&boards[i]->GetTransform().Parent()->GetGameObject(), &road.GetGameObject());
-        EXPECT_FLOAT_EQ(boards[i]->GetTransform().LocalPosition().y, 2.0f * i);
+        EXPECT_FLOAT_EQ(boards[i]->GetTransform().LocalPosition().y, 2.0f * static_cast<float>(i));
         EXPECT_FLOAT_EQ(boards[i]->GetTransform().LocalPosition().z, 0);
     }
     std::vector<std::string> labels;

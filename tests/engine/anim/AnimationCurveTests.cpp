@@ -32,7 +32,8 @@ TEST(AnimationCurve, AMiddleKeyGetsTheSlopeOfItsNeighbours) {
     EXPECT_NEAR(arc.Evaluate(0.25f), 2 + 9 * 0.5f, 1e-4f);
     EXPECT_NEAR(arc.Evaluate(0.75f), arc.Evaluate(0.25f), 1e-5f);
     float peak = 0;
-    for (int i = 0; i <= 100; ++i) peak = std::max(peak, arc.Evaluate(i / 100.0f));
+    for (int i = 0; i <= 100; ++i)
+        peak = std::max(peak, arc.Evaluate(static_cast<float>(i) / 100.0f));
     EXPECT_FLOAT_EQ(peak, 11);
     EXPECT_FLOAT_EQ(arc.Keys()[0].outTangent, 0);  // the end keys keep their slopes
     EXPECT_FLOAT_EQ(arc.Keys()[2].inTangent, 0);

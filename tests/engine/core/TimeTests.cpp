@@ -57,7 +57,8 @@ TEST(Time, SlowFramesCapScaledTimeOnlyAndRealTimeWaitsKeepToTheClock) {
         EXPECT_EQ(realtimeAt, c.realtimeFrames);
         EXPECT_EQ(delayedAt, c.delayedFrames);
         EXPECT_EQ(scaledAt, c.scaledFrames);
-        EXPECT_NEAR(scene.GetTime().RealtimeSinceStart(), frames * c.frameTime, 1e-3);
+        EXPECT_NEAR(scene.GetTime().RealtimeSinceStart(), static_cast<float>(frames) * c.frameTime,
+                    1e-3);
         Time::SetTimeScale(1.0f);
     }
 }

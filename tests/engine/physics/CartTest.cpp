@@ -16,7 +16,8 @@ protected:
     FrameMover* mover = nullptr;
 
     void SetUp() override {
-        for (int i = 0; i < 20; ++i) Box("road", {0, -0.5f, 10.0f + 20.0f * i}, {8, 1, 20});
+        for (int i = 0; i < 20; ++i)
+            Box("road", {0, -0.5f, 10.0f + 20.0f * static_cast<float>(i)}, {8, 1, 20});
         cart = &scene.CreateObject("cart");
         cart->GetTransform().SetPosition({0, 0.05f, 10});
         Body(*cart, true, false);
@@ -43,8 +44,9 @@ TEST_F(CartTest, LooseGoodsRideAMovingCartFor300Units) {
     mover->velocity = {0, 0, 10};
     std::vector<GameObject*> goods;
     for (int i = 0; i < 28; ++i) {
-        const vec3 local(-1.5f + (i % 4) * 1.0f, 1.0f + (i / 14) * 0.6f,
-                         -2.5f + (i / 4 % 7) * 0.8f);
+        const vec3 local(-1.5f + static_cast<float>(i % 4) * 1.0f,
+                         1.0f + static_cast<float>(i / 14) * 0.6f,
+                         -2.5f + static_cast<float>(i / 4 % 7) * 0.8f);
         GameObject& good =
             (i % 2) ? Ball("good", vec3(0), 0.25f, false, &cart->GetTransform())
                     : Box("good", vec3(0), {0.5f, 0.5f, 0.5f}, false, &cart->GetTransform());
@@ -74,7 +76,7 @@ TEST_F(CartTest, HeldGoodsLetLooseInAMovingCartStayWhereTheyLanded) {
     std::vector<GameObject*> goods;
     for (int i = 0; i < 4; ++i) {
         GameObject& good = Box("good", vec3(0), {0.5f, 0.5f, 0.5f}, true, &cart->GetTransform());
-        good.GetTransform().SetLocalPosition({-1.5f + i, 0.8f, 0});
+        good.GetTransform().SetLocalPosition({-1.5f + static_cast<float>(i), 0.8f, 0});
         Body(good, true, false);
         goods.push_back(&good);
     }
@@ -101,7 +103,7 @@ TEST_F(CartTest, SettledGoodsSleepInTheMovingCartAndWakeWhenHit) {
     for (int i = 0; i < 6; ++i) {
         GameObject& good = Box("good", vec3(0), {0.5f, 0.5f, 0.5f}, false, &cart->GetTransform());
         good.GetTransform().SetLocalPosition(
-            {-1.25f + (i % 3) * 1.25f, 0.8f, i < 3 ? -1.0f : 1.0f});
+            {-1.25f + static_cast<float>(i % 3) * 1.25f, 0.8f, i < 3 ? -1.0f : 1.0f});
         goods.push_back(&Body(good, false));
         goods.back()->SetVelocity(mover->velocity);
     }
@@ -151,7 +153,8 @@ TEST_F(CartTest, TurningCartCarriesItsGoodsRoundWithIt) {
         for (int i = 0; i < 8; ++i) {
             GameObject& good =
                 Box("good", vec3(0), {0.5f, 0.5f, 0.5f}, false, &cart->GetTransform());
-            good.GetTransform().SetLocalPosition({-1.5f + (i % 4), 0.8f, i < 4 ? -1.5f : 1.5f});
+            good.GetTransform().SetLocalPosition(
+                {-1.5f + static_cast<float>(i % 4), 0.8f, i < 4 ? -1.5f : 1.5f});
             Body(good, false).SetVelocity(mover->velocity);  // moving with the cart
             goods.push_back(&good);
         }

@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         SphereCase{"capsule_above", {-10, 2.6f, 0}, 0.5f, AllLayers, true, false},
         SphereCase{"capsule_side", {-9.1f, 0, 0}, 0.5f, LayerBit(6), true, true},
         SphereCase{"empty_space", {5, 0, 0}, 2.0f, AllLayers, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(QueryTest, SeesTransformsMovedSinceTheLastStep) {
     GameObject& crate = Box("crate", {0, 10, 0}, {1, 1, 1});

@@ -196,7 +196,8 @@ TEST_F(PhysicsTest, DestroyingBodiesAndCollidersLeavesTheWorldClean) {
     Ground();
     std::vector<GameObject*> balls;
     for (int i = 0; i < 10; ++i) {
-        balls.push_back(&Ball("ball", {static_cast<float>(i) - 5, 1.0f + i, 0}, 0.4f));
+        balls.push_back(
+            &Ball("ball", {static_cast<float>(i) - 5, 1.0f + static_cast<float>(i), 0}, 0.4f));
         Body(*balls.back(), false);
     }
     platform.RunSeconds(0.5f);

@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Speeds, TunnelTest,
                                            TunnelCase{"10fps_plate", 0.1f, {4, 1, 0.05f}},
                                            TunnelCase{"4fps_plate", 0.25f, {4, 1, 0.05f}},
                                            TunnelCase{"2fps_cart", 0.5f, {4, 1, 0.5f}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(TriggerTest, FastDynamicBodyIsSweptThroughAThinZone) {
     scene.Destroy(*zone);
@@ -258,7 +258,8 @@ TEST_P(StillAndMovingTest, StillOverlapsStandAndMoversMeetStillZones) {
     const int movers = GetParam();
     std::vector<TriggerLog*> zones;
     for (int i = 0; i < 4; ++i) {
-        GameObject& z = Box("still zone", {0, 1.5f, 10.0f + 10.0f * i}, {8, 4, 1}, true);
+        GameObject& z =
+            Box("still zone", {0, 1.5f, 10.0f + 10.0f * static_cast<float>(i)}, {8, 4, 1}, true);
         zones.push_back(&z.AddComponent<TriggerLog>());
     }
     // A held good: a kinematic body with a trigger collider, standing inside the first zone.

@@ -108,16 +108,16 @@ TEST_F(UiBatchTest, AFarWorldLabelGrowsToItsMinimumSizeAndANearOneKeepsItsOwn) {
         ui::CreateWorldLabel(scene, "Label", holder.GetTransform(), vec3(0), vec2(200, 100), 0.01f);
     label.GetGameObject().AddComponent<Image>("");
     label.SetEnabled(false);
-    auto* canvas = label.GetGameObject().GetComponent<Canvas>();
-    ASSERT_NE(canvas, nullptr);
-    canvas->SetMinPixelsPerUnit(0.5f);
+    auto* labelCanvas = label.GetGameObject().GetComponent<Canvas>();
+    ASSERT_NE(labelCanvas, nullptr);
+    labelCanvas->SetMinPixelsPerUnit(0.5f);
     const vec2 screen(720, 1280);
     CameraView view = cam.View(screen.x / screen.y);
     // Pixels the label's 100 units of height cover on the screen at `depth` ahead.
     auto pixelsHigh = [&](float depth) {
         holder.GetTransform().SetPosition(vec3(0, 0, depth));
         UiBatch batch;
-        batch.AddCanvas(*canvas, nullptr, sprites, &view, screen);
+        batch.AddCanvas(*labelCanvas, nullptr, sprites, &view, screen);
         const auto& v = batch.Vertices();
         float worldHigh = std::abs(v[1].position.y - v[0].position.y);
         return worldHigh * view.projection[1][1] * screen.y * 0.5f / depth;
@@ -134,7 +134,7 @@ TEST_F(UiBatchTest, AFarWorldLabelGrowsToItsMinimumSizeAndANearOneKeepsItsOwn) {
     const vec2 wide(1440, 2560);
     holder.GetTransform().SetPosition(vec3(0, 0, 200));
     UiBatch batch;
-    batch.AddCanvas(*canvas, nullptr, sprites, &view, wide);
+    batch.AddCanvas(*labelCanvas, nullptr, sprites, &view, wide);
     float worldHigh = std::abs(batch.Vertices()[1].position.y - batch.Vertices()[0].position.y);
     EXPECT_NEAR(worldHigh * view.projection[1][1] * wide.y * 0.5f / 200, 100, 1);
 }

@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
              {-40, 100},
              {0, 10},
              {20, 1170, 680, 100}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(Layout, NestedElementsAnchorToTheirParentsRect) {
     Scene scene;
