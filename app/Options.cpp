@@ -53,79 +53,115 @@ std::string UsageText() {
            "2 bad command line or data folder, 3 bad content.\n";
 }
 
-Options ParseOptions(const std::vector<std::string>& args) {
-    Options o;
-    for (size_t i = 0; i < args.size(); ++i) {
-        std::string flag = args[i];
-        std::optional<std::string> inlineValue;
+namespace {
+
+/// One flag of the command line, `--flag value` or `--flag=value`, and the value it takes.
+class FlagReader {
+public:
+    FlagReader(const std::vector<std::string>& args, std::size_t& i) : _args(args), _i(i) {
+        flag = args[i];
         if (flag.rfind("--", 0) == 0) {
             auto eq = flag.find('=');
             if (eq != std::string::npos) {
-                inlineValue = flag.substr(eq + 1);
+                _inlineValue = flag.substr(eq + 1);
                 flag = flag.substr(0, eq);
             }
         }
-        auto value = [&]() -> std::string {
-            if (inlineValue) return *inlineValue;
-            if (i + 1 >= args.size()) throw UsageError{flag + " needs a value"};
-            return args[++i];
-        };
-        auto noValue = [&]() {
-            if (inlineValue) throw UsageError{flag + " takes no value"};
-        };
-        auto bad = [&](const std::string& v, const std::string& what) {
-            return UsageError{flag + " needs " + what + ", got \"" + v + "\""};
-        };
+    }
 
-        if (flag == "--help" || flag == "-h") {
-            noValue();
-            o.help = true;
-        } else if (flag == "--headless") {
-            noValue();
-            o.headless = true;
-        } else if (flag == "--autoplay") {
-            noValue();
-            o.autoplay = true;
-        } else if (flag == "--stats") {
-            noValue();
-            o.stats = true;
-        } else if (flag == "--fps") {
-            std::string v = value();
-            if (!ParseReal(v, o.fps) || o.fps < 1 || o.fps > 1000)
-                throw bad(v, "a frame rate from 1 to 1000");
-        } else if (flag == "--autoplay-skill") {
-            std::string v = value();
-            if (!ParseReal(v, o.autoplaySkill) || o.autoplaySkill < 0 || o.autoplaySkill > 1)
-                throw bad(v, "a skill from 0 to 1");
-        } else if (flag == "--levels") {
-            std::string v = value();
-            int n = 0;
-            if (!ParseWhole(v, n) || n < 1) throw bad(v, "a whole number of levels, 1 or more");
-            o.levels = n;
-        } else if (flag == "--frames") {
-            std::string v = value();
-            std::uint64_t n = 0;
-            if (!ParseWhole(v, n) || n < 1) throw bad(v, "a whole number of frames, 1 or more");
-            o.frames = n;
-        } else if (flag == "--seed") {
-            std::string v = value();
-            std::uint64_t n = 0;
-            if (!ParseWhole(v, n)) throw bad(v, "a whole number from 0 to 18446744073709551615");
-            o.seed = n;
-        } else if (flag == "--data-dir" || flag == "--content" || flag == "--screenshot") {
-            std::string v = value();
-            if (v.empty()) throw bad(v, "a path");
-            if (flag == "--data-dir")
-                o.dataDir = v;
-            else if (flag == "--content")
-                o.contentDir = v;
-            else
-                o.screenshot = v;
-        } else if (flag.rfind("-", 0) == 0) {
-            throw UsageError{"unknown flag " + flag};
-        } else {
-            throw UsageError{"unexpected argument \"" + flag + "\""};
-        }
+    std::string Value() {
+        if (_inlineValue) return *_inlineValue;
+        if (_i + 1 >= _args.size()) throw UsageError{flag + " needs a value"};
+        return _args[++_i];
+    }
+    void NoValue() const {
+        if (_inlineValue) throw UsageError{flag + " takes no value"};
+    }
+    UsageError Bad(const std::string& v, const std::string& what) const {
+        return UsageError{flag + " needs " + what + ", got \"" + v + "\""};
+    }
+
+    std::string flag;
+
+private:
+    const std::vector<std::string>& _args;
+    std::size_t& _i;
+    std::optional<std::string> _inlineValue;
+};
+
+/// The flags that take no value; false for any other flag.
+bool ReadSwitch(FlagReader& r, Options& o) {
+    bool* on = nullptr;
+    if (r.flag == "--help" || r.flag == "-h")
+        on = &o.help;
+    else if (r.flag == "--headless")
+        on = &o.headless;
+    else if (r.flag == "--autoplay")
+        on = &o.autoplay;
+    else if (r.flag == "--stats")
+        on = &o.stats;
+    if (!on) return false;
+    r.NoValue();
+    *on = true;
+    return true;
+}
+
+/// The flags that take a number; false for any other flag.
+bool ReadNumber(FlagReader& r, Options& o) {
+    const std::string& flag = r.flag;
+    if (flag == "--fps") {
+        std::string v = r.Value();
+        if (!ParseReal(v, o.fps) || o.fps < 1 || o.fps > 1000)
+            throw r.Bad(v, "a frame rate from 1 to 1000");
+    } else if (flag == "--autoplay-skill") {
+        std::string v = r.Value();
+        if (!ParseReal(v, o.autoplaySkill) || o.autoplaySkill < 0 || o.autoplaySkill > 1)
+            throw r.Bad(v, "a skill from 0 to 1");
+    } else if (flag == "--levels") {
+        std::string v = r.Value();
+        int n = 0;
+        if (!ParseWhole(v, n) || n < 1) throw r.Bad(v, "a whole number of levels, 1 or more");
+        o.levels = n;
+    } else if (flag == "--frames") {
+        std::string v = r.Value();
+        std::uint64_t n = 0;
+        if (!ParseWhole(v, n) || n < 1) throw r.Bad(v, "a whole number of frames, 1 or more");
+        o.frames = n;
+    } else if (flag == "--seed") {
+        std::string v = r.Value();
+        std::uint64_t n = 0;
+        if (!ParseWhole(v, n)) throw r.Bad(v, "a whole number from 0 to 18446744073709551615");
+        o.seed = n;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+/// The flags that take a path; false for any other flag.
+bool ReadPath(FlagReader& r, Options& o) {
+    const std::string& flag = r.flag;
+    if (flag != "--data-dir" && flag != "--content" && flag != "--screenshot") return false;
+    std::string v = r.Value();
+    if (v.empty()) throw r.Bad(v, "a path");
+    if (flag == "--data-dir")
+        o.dataDir = v;
+    else if (flag == "--content")
+        o.contentDir = v;
+    else
+        o.screenshot = v;
+    return true;
+}
+
+}  // namespace
+
+Options ParseOptions(const std::vector<std::string>& args) {
+    Options o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        FlagReader r(args, i);
+        if (ReadSwitch(r, o) || ReadNumber(r, o) || ReadPath(r, o)) continue;
+        if (r.flag.rfind("-", 0) == 0) throw UsageError{"unknown flag " + r.flag};
+        throw UsageError{"unexpected argument \"" + r.flag + "\""};
     }
     if (o.help) return o;
     if (o.headless && !o.frames && !o.levels)

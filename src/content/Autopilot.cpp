@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace content {
 
@@ -51,18 +52,10 @@ float ChooseTargetX(const LevelDef& level, float playerX, float cartZ,
     return ChooseSteer(level, playerX, cartZ, cargo).x;
 }
 
-SteerChoice ChooseSteer(const LevelDef& level, float playerX, float cartZ,
-                        const std::map<std::string, int>& cargo, float lookAhead) {
-    // Hazards count only when close enough that the path must already avoid them.
-    const float hazardReach = lookAhead / 3;
-    auto carried = [&](const std::string& name) {
-        auto it = cargo.find(name);
-        return it == cargo.end() ? 0 : it->second;
-    };
-    int total = 0;
-    for (auto& [name, n] : cargo) total += n;
+namespace {
 
-    // A hole ahead: the ramp in front of it is the one place to be.
+/// A hole ahead: the ramp in front of it is the one place to be.
+std::optional<SteerChoice> RampBeforeHole(const LevelDef& level, float cartZ, float lookAhead) {
     for (std::size_t hi = 0; hi < level.holes.size(); ++hi) {
         const Hole& h = level.holes[hi];
         if (h.z + h.length < cartZ - 2 || h.z > cartZ + lookAhead) continue;
@@ -72,45 +65,85 @@ SteerChoice ChooseSteer(const LevelDef& level, float playerX, float cartZ,
                 (!best || o.z > best->z))
                 best = &o;
         if (best)
-            return {std::clamp(best->x, -SteerLimit, SteerLimit), static_cast<int>(hi),
-                    best->width};
+            return SteerChoice{std::clamp(best->x, -SteerLimit, SteerLimit), static_cast<int>(hi),
+                               best->width};
     }
+    return std::nullopt;
+}
 
+/// What the path choice weighs: the road ahead of the cart and the goods in it.
+struct SteerContext {
+    const LevelDef& level;
+    float playerX;
+    float cartZ;
+    const std::map<std::string, int>& cargo;
+    float lookAhead;
+    // Hazards count only when close enough that the path must already avoid them.
+    float hazardReach;
+    int total;
+
+    int Carried(const std::string& name) const {
+        auto it = cargo.find(name);
+        return it == cargo.end() ? 0 : it->second;
+    }
+};
+
+/// What one object ahead adds to the cost of the path at `x`; `near` weighs it by distance.
+void AddObjectCost(const SteerContext& c, const LevelObject& o, float x, float dz, float near,
+                   float& cost) {
+    switch (o.type) {
+        case ObjectType::Obstacle:
+            if (dz < c.hazardReach &&
+                std::fabs(x - o.x) < o.width * 0.5f + CartHalfWidth + ObstacleMargin)
+                cost += 2000 * near;
+            break;
+        case ObjectType::Buyer:
+            if (o.price == 0) {
+                if (c.Carried(o.item) > 0 && dz < c.hazardReach && InSideZone(o, x, -0.3f))
+                    cost += 600 * near;
+            } else if (c.Carried(o.item) >= std::max(1, o.amount)) {
+                cost -= 150 * near * ZoneDepth(o, x);
+            }
+            break;
+        case ObjectType::Shop:
+            cost -= (c.total < 40 ? 120 : 20) * near * ZoneDepth(o, x);
+            break;
+        case ObjectType::Cash:
+            cost -= 25 * near * std::max(0.0f, 1.0f - std::fabs(x - o.x) / 0.8f);
+            break;
+        default:
+            break;
+    }
+}
+
+/// The cost of steering to `x`: the way there, the hazards hit, the sales and pickups missed.
+float PathCost(const SteerContext& c, float x) {
+    float cost = 0.4f * std::fabs(x - c.playerX);
+    for (auto& o : c.level.objects) {
+        float dz = o.z - c.cartZ;
+        float reach =
+            o.type == ObjectType::Shop || o.type == ObjectType::Buyer ? o.length * 0.5f : 1.0f;
+        if (dz < -reach - 1.5f || dz > c.lookAhead) continue;
+        float near = 1.0f / (1.0f + std::max(0.0f, dz) / 6.0f);
+        AddObjectCost(c, o, x, dz, near, cost);
+    }
+    return cost;
+}
+
+}  // namespace
+
+SteerChoice ChooseSteer(const LevelDef& level, float playerX, float cartZ,
+                        const std::map<std::string, int>& cargo, float lookAhead) {
+    int total = 0;
+    for (auto& [name, n] : cargo) total += n;
+    if (auto ramp = RampBeforeHole(level, cartZ, lookAhead)) return *ramp;
+
+    const SteerContext context{level, playerX, cartZ, cargo, lookAhead, lookAhead / 3, total};
     float bestX = playerX;
     float bestCost = 1e30f;
     for (int i = -34; i <= 34; ++i) {
         float x = static_cast<float>(i) * 0.1f;
-        float cost = 0.4f * std::fabs(x - playerX);
-        for (auto& o : level.objects) {
-            float dz = o.z - cartZ;
-            float reach =
-                o.type == ObjectType::Shop || o.type == ObjectType::Buyer ? o.length * 0.5f : 1.0f;
-            if (dz < -reach - 1.5f || dz > lookAhead) continue;
-            float near = 1.0f / (1.0f + std::max(0.0f, dz) / 6.0f);
-            switch (o.type) {
-                case ObjectType::Obstacle:
-                    if (dz < hazardReach &&
-                        std::fabs(x - o.x) < o.width * 0.5f + CartHalfWidth + ObstacleMargin)
-                        cost += 2000 * near;
-                    break;
-                case ObjectType::Buyer:
-                    if (o.price == 0) {
-                        if (carried(o.item) > 0 && dz < hazardReach && InSideZone(o, x, -0.3f))
-                            cost += 600 * near;
-                    } else if (carried(o.item) >= std::max(1, o.amount)) {
-                        cost -= 150 * near * ZoneDepth(o, x);
-                    }
-                    break;
-                case ObjectType::Shop:
-                    cost -= (total < 40 ? 120 : 20) * near * ZoneDepth(o, x);
-                    break;
-                case ObjectType::Cash:
-                    cost -= 25 * near * std::max(0.0f, 1.0f - std::fabs(x - o.x) / 0.8f);
-                    break;
-                default:
-                    break;
-            }
-        }
+        float cost = PathCost(context, x);
         if (cost < bestCost - 1e-3f) {
             bestCost = cost;
             bestX = x;
@@ -158,76 +191,73 @@ float Autopilot::HumanTarget(const AutopilotView& view) {
 }
 
 PointerAction Autopilot::Frame(const AutopilotView& view) {
-    PointerAction action;
     glm::vec2 centre{view.screenSize.x * 0.5f, view.screenSize.y * 0.62f};
-
-    if (view.endButton) {
-        _waitTapping = 0;
-        if (_pointerDown) {
-            _pointerDown = false;
-            action.kind = PointerAction::Kind::Up;
-            return action;
-        }
-        _waitButton += _frameTime;
-        if (_waitButton >= ButtonDelay) {
-            _waitButton = 0;
-            action.kind = PointerAction::Kind::Tap;
-            action.position = *view.endButton;
-        }
-        return action;
-    }
+    if (view.endButton) return PressEndButton(*view.endButton);
     _waitButton = 0;
-
-    if (view.waitingForFirstTap) {
-        _judgedLevel = nullptr;  // a new run: its mistakes are its own
-        if (_pointerDown) {
-            _pointerDown = false;
-            action.kind = PointerAction::Kind::Up;
-            return action;
-        }
-        _waitTapping += _frameTime;
-        if (_waitTapping >= FirstTapDelay) {
-            _waitTapping = 0;
-            _pointerDown = true;
-            _pointer = centre;
-            action.kind = PointerAction::Kind::Down;
-            action.position = centre;
-        }
-        return action;
-    }
+    if (view.waitingForFirstTap) return FirstTap(centre);
     _waitTapping = 0;
-    if (!view.running || !view.level) {
-        if (_pointerDown) {
-            _pointerDown = false;
-            action.kind = PointerAction::Kind::Up;
-        }
-        return action;
-    }
+    if (!view.running || !view.level) return Lift();
+    return Steer(view, centre);
+}
 
+PointerAction Autopilot::Lift() {
+    PointerAction action;
+    if (_pointerDown) {
+        _pointerDown = false;
+        action.kind = PointerAction::Kind::Up;
+    }
+    return action;
+}
+
+PointerAction Autopilot::PutDown(glm::vec2 at) {
+    PointerAction action;
+    _pointerDown = true;
+    _pointer = at;
+    action.kind = PointerAction::Kind::Down;
+    action.position = at;
+    return action;
+}
+
+PointerAction Autopilot::PressEndButton(glm::vec2 button) {
+    _waitTapping = 0;
+    if (_pointerDown) return Lift();
+    PointerAction action;
+    _waitButton += _frameTime;
+    if (_waitButton >= ButtonDelay) {
+        _waitButton = 0;
+        action.kind = PointerAction::Kind::Tap;
+        action.position = button;
+    }
+    return action;
+}
+
+PointerAction Autopilot::FirstTap(glm::vec2 centre) {
+    _judgedLevel = nullptr;  // a new run: its mistakes are its own
+    if (_pointerDown) return Lift();
+    _waitTapping += _frameTime;
+    if (_waitTapping < FirstTapDelay) return {};
+    _waitTapping = 0;
+    return PutDown(centre);
+}
+
+PointerAction Autopilot::Steer(const AutopilotView& view, glm::vec2 centre) {
     // The perfect player takes the first choice as it is.
     _targetX = _skill.skill >= 1.0f
                    ? ChooseTargetX(*view.level, view.playerX, view.cartZ, view.cargo)
                    : HumanTarget(view);
     float delta = _targetX - view.playerX;
-    if (std::fabs(delta) < 0.05f) return action;
+    if (std::fabs(delta) < 0.05f) return {};
     float pixels =
         std::clamp(delta / (_horizontalSpeed * PhysicsStep), -MaxDragPixels, MaxDragPixels);
     pixels = std::round(pixels);
-    if (pixels == 0) return action;
+    if (pixels == 0) return {};
     if (!_pointerDown || _pointer.x + pixels < 20 || _pointer.x + pixels > view.screenSize.x - 20) {
         // Lift the finger and put it down again in the middle, as a player does at the edge.
-        if (_pointerDown) {
-            _pointerDown = false;
-            action.kind = PointerAction::Kind::Up;
-            return action;
-        }
-        _pointerDown = true;
-        _pointer = centre;
-        action.kind = PointerAction::Kind::Down;
-        action.position = centre;
-        return action;
+        if (_pointerDown) return Lift();
+        return PutDown(centre);
     }
     _pointer.x += pixels;
+    PointerAction action;
     action.kind = PointerAction::Kind::Drag;
     action.delta = {pixels, 0};
     return action;

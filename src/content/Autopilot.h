@@ -87,6 +87,15 @@ public:
 private:
     /// The perfect player's aim made human: late, wandering, wrong about some ramps.
     float HumanTarget(const AutopilotView& view);
+    /// An end button is shown: lift the finger, wait a moment, tap it.
+    PointerAction PressEndButton(glm::vec2 button);
+    /// The run waits for its first tap: lift the finger, wait for the fade, press the middle.
+    PointerAction FirstTap(glm::vec2 centre);
+    /// The run is on: drag toward the aim, lifting and pressing again at the screen's edges.
+    PointerAction Steer(const AutopilotView& view, glm::vec2 centre);
+    /// Up if the finger is down; else nothing.
+    PointerAction Lift();
+    PointerAction PutDown(glm::vec2 at);
 
     float _horizontalSpeed;
     float _frameTime;

@@ -472,30 +472,28 @@ std::vector<ItemDef> ParseItems(const std::string& text, const std::string& file
     return items;
 }
 
-LevelDef ParseLevel(const std::string& text, const std::string& file,
-                    const std::vector<ItemDef>& items) {
-    json doc = ParseJson(text, file);
-    Reader root(doc, file, "level");
-    root.Allow({"name", "platforms", "holes", "objects"}, "a level");
-    LevelDef level;
-    level.file = file;
-    if (root.Has("name")) level.name = root.String("name");
-    level.platforms = root.Int("platforms", 1, MaxPlatforms);
-    const float roadLength = level.RoadLength();
-    const std::string roadRange = "from 0 to " + Number(roadLength) + " (" +
-                                  std::to_string(level.platforms) + " platforms of 20)";
+namespace {
 
-    // The pairwise checks below stay cheap because the lists are capped.
+/// What a level's entries are checked against: its road and the goods there are.
+struct LevelFrame {
+    const std::string& file;
+    const std::vector<ItemDef>& items;
+    float roadLength;
+    std::string roadRange;
+};
+
+/// The pairwise checks stay cheap because the lists are capped.
+void ReadHoles(const Reader& root, const LevelFrame& at, LevelDef& level) {
     root.List("holes", MaxHolesPerLevel, [&](const json& v, int i) {
-        Reader r(v, file, "holes[" + std::to_string(i) + "]");
+        Reader r(v, at.file, "holes[" + std::to_string(i) + "]");
         r.Allow({"z", "length"}, "a hole");
         Hole h;
         h.z = r.Float("z", -1e9, 1e9);
-        if (h.z < 0 || h.z >= roadLength)
-            r.Fail("z", "must lie on the road, " + roadRange + ", got " + Number(h.z));
+        if (h.z < 0 || h.z >= at.roadLength)
+            r.Fail("z", "must lie on the road, " + at.roadRange + ", got " + Number(h.z));
         h.length = r.Float("length", 0, 1e9, true);
-        if (h.z + h.length > roadLength)
-            r.Fail("length", "runs past the end of the road at " + Number(roadLength) +
+        if (h.z + h.length > at.roadLength)
+            r.Fail("length", "runs past the end of the road at " + Number(at.roadLength) +
                                  " (hole ends at " + Number(h.z + h.length) + ")");
         for (size_t j = 0; j < level.holes.size(); ++j) {
             const Hole& o = level.holes[j];
@@ -504,83 +502,108 @@ LevelDef ParseLevel(const std::string& text, const std::string& file,
         }
         level.holes.push_back(h);
     });
+}
 
+/// Reads the object's type and names it in the entry; only the fields of that type may follow.
+ObjectType ReadObjectType(Reader& r) {
+    const auto type = static_cast<ObjectType>(
+        r.Choice("type", {"shop", "buyer", "obstacle", "cash", "booster", "ramp"}));
+    r.SetEntry(r.Entry() + " (" + ObjectTypeName(type) + ")");
+    switch (type) {
+        case ObjectType::Shop:
+            r.Allow({"type", "z", "side", "item", "length"}, "a shop");
+            break;
+        case ObjectType::Buyer:
+            r.Allow({"type", "z", "side", "item", "price", "amount", "length"}, "a buyer");
+            break;
+        case ObjectType::Obstacle:
+            r.Allow({"type", "z", "x", "damage", "width"}, "an obstacle");
+            break;
+        case ObjectType::Cash:
+            r.Allow({"type", "z", "x"}, "a cash pickup");
+            break;
+        case ObjectType::Booster:
+            r.Allow({"type", "z", "x", "width"}, "a speed booster");
+            break;
+        case ObjectType::Ramp:
+            r.Allow({"type", "z", "x", "width"}, "a ramp");
+            break;
+    }
+    return type;
+}
+
+/// Along the road: on it and not over a hole.
+void ReadObjectZ(const Reader& r, const LevelFrame& at, const LevelDef& level, LevelObject& o) {
+    o.z = r.Float("z", -1e9, 1e9);
+    if (o.z < 0 || o.z > at.roadLength)
+        r.Fail("z", "is off the road: must be " + at.roadRange + ", got " + Number(o.z));
+    for (size_t j = 0; j < level.holes.size(); ++j) {
+        const Hole& h = level.holes[j];
+        if (o.z >= h.z && o.z <= h.z + h.length)
+            r.Fail("z", "lies over holes[" + std::to_string(j) + "] (z " + Number(h.z) + " to " +
+                            Number(h.z + h.length) + "), where there is no road");
+    }
+}
+
+/// Shops and buyers stand beside the road and deal in a known good; the rest stand on it.
+void ReadObjectPlace(const Reader& r, const LevelFrame& at, LevelObject& o) {
+    bool sided = o.type == ObjectType::Shop || o.type == ObjectType::Buyer;
+    if (sided) {
+        o.side = r.Choice("side", {"left", "right"}) == 0 ? Side::Left : Side::Right;
+        float inner = RoadLeftEdge + SideZoneWidth * 0.5f;
+        o.x = o.side == Side::Left ? inner : -inner;
+        o.item = r.String("item");
+        bool known = std::any_of(at.items.begin(), at.items.end(),
+                                 [&](const ItemDef& d) { return d.name == o.item; });
+        if (!known) {
+            std::string list;
+            for (auto& d : at.items) list += (list.empty() ? "\"" : ", \"") + d.name + "\"";
+            r.Fail("item", "unknown item \"" + o.item + "\" (items.json has " + list + ")");
+        }
+        o.length = r.FloatOr("length", o.type == ObjectType::Shop ? 10.0f : 6.0f, 1, 40);
+    } else {
+        o.x = r.Float("x", -1e9, 1e9);
+        if (o.x < RoadLeftEdge || o.x > RoadRightEdge)
+            r.Fail("x", "is off the road: must be from -4 to 4, got " + Number(o.x));
+    }
+}
+
+/// The fields only some types have.
+void ReadObjectDetails(const Reader& r, LevelObject& o) {
+    switch (o.type) {
+        case ObjectType::Buyer:
+            o.price = r.Int("price", 0, 1000000);
+            o.amount = r.Int("amount", 0, 1000);
+            break;
+        case ObjectType::Obstacle:
+            o.damage = r.Int("damage", 1, 3);
+            o.width = r.FloatOr("width", 1.6f, 0.5, 8);
+            break;
+        case ObjectType::Booster:
+            o.width = r.FloatOr("width", 2.0f, 0.5, 8);
+            break;
+        case ObjectType::Ramp:
+            o.width = r.FloatOr("width", 3.0f, 0.5, 8);
+            break;
+        default:
+            break;
+    }
+}
+
+void ReadObjects(const Reader& root, const LevelFrame& at, LevelDef& level) {
     root.List("objects", MaxObjectsPerLevel, [&](const json& v, int i) {
-        Reader r(v, file, "objects[" + std::to_string(i) + "]");
+        Reader r(v, at.file, "objects[" + std::to_string(i) + "]");
         LevelObject o;
-        o.type = static_cast<ObjectType>(
-            r.Choice("type", {"shop", "buyer", "obstacle", "cash", "booster", "ramp"}));
-        r.SetEntry(r.Entry() + " (" + ObjectTypeName(o.type) + ")");
-        switch (o.type) {
-            case ObjectType::Shop:
-                r.Allow({"type", "z", "side", "item", "length"}, "a shop");
-                break;
-            case ObjectType::Buyer:
-                r.Allow({"type", "z", "side", "item", "price", "amount", "length"}, "a buyer");
-                break;
-            case ObjectType::Obstacle:
-                r.Allow({"type", "z", "x", "damage", "width"}, "an obstacle");
-                break;
-            case ObjectType::Cash:
-                r.Allow({"type", "z", "x"}, "a cash pickup");
-                break;
-            case ObjectType::Booster:
-                r.Allow({"type", "z", "x", "width"}, "a speed booster");
-                break;
-            case ObjectType::Ramp:
-                r.Allow({"type", "z", "x", "width"}, "a ramp");
-                break;
-        }
-        o.z = r.Float("z", -1e9, 1e9);
-        if (o.z < 0 || o.z > roadLength)
-            r.Fail("z", "is off the road: must be " + roadRange + ", got " + Number(o.z));
-        for (size_t j = 0; j < level.holes.size(); ++j) {
-            const Hole& h = level.holes[j];
-            if (o.z >= h.z && o.z <= h.z + h.length)
-                r.Fail("z", "lies over holes[" + std::to_string(j) + "] (z " + Number(h.z) +
-                                " to " + Number(h.z + h.length) + "), where there is no road");
-        }
-        bool sided = o.type == ObjectType::Shop || o.type == ObjectType::Buyer;
-        if (sided) {
-            o.side = r.Choice("side", {"left", "right"}) == 0 ? Side::Left : Side::Right;
-            float inner = RoadLeftEdge + SideZoneWidth * 0.5f;
-            o.x = o.side == Side::Left ? inner : -inner;
-            o.item = r.String("item");
-            bool known = std::any_of(items.begin(), items.end(),
-                                     [&](const ItemDef& d) { return d.name == o.item; });
-            if (!known) {
-                std::string list;
-                for (auto& d : items) list += (list.empty() ? "\"" : ", \"") + d.name + "\"";
-                r.Fail("item", "unknown item \"" + o.item + "\" (items.json has " + list + ")");
-            }
-            o.length = r.FloatOr("length", o.type == ObjectType::Shop ? 10.0f : 6.0f, 1, 40);
-        } else {
-            o.x = r.Float("x", -1e9, 1e9);
-            if (o.x < RoadLeftEdge || o.x > RoadRightEdge)
-                r.Fail("x", "is off the road: must be from -4 to 4, got " + Number(o.x));
-        }
-        switch (o.type) {
-            case ObjectType::Buyer:
-                o.price = r.Int("price", 0, 1000000);
-                o.amount = r.Int("amount", 0, 1000);
-                break;
-            case ObjectType::Obstacle:
-                o.damage = r.Int("damage", 1, 3);
-                o.width = r.FloatOr("width", 1.6f, 0.5, 8);
-                break;
-            case ObjectType::Booster:
-                o.width = r.FloatOr("width", 2.0f, 0.5, 8);
-                break;
-            case ObjectType::Ramp:
-                o.width = r.FloatOr("width", 3.0f, 0.5, 8);
-                break;
-            default:
-                break;
-        }
+        o.type = ReadObjectType(r);
+        ReadObjectZ(r, at, level, o);
+        ReadObjectPlace(r, at, o);
+        ReadObjectDetails(r, o);
         level.objects.push_back(std::move(o));
     });
+}
 
-    // Every hole needs a ramp in front of it whose jump clears it, or the level cannot be won.
+/// Every hole needs a ramp in front of it whose jump clears it, or the level cannot be won.
+void CheckHolesCleared(const json& doc, const std::string& file, const LevelDef& level) {
     for (size_t i = 0; i < level.holes.size(); ++i) {
         const Hole& h = level.holes[i];
         Reader r(doc["holes"][i], file, "holes[" + std::to_string(i) + "]");
@@ -597,6 +620,26 @@ LevelDef ParseLevel(const std::string& text, const std::string& file,
                             Number(h.z + h.length - HoleClearedUntil) + " to " +
                             Number(h.z - HoleGapBeforeHole));
     }
+}
+
+}  // namespace
+
+LevelDef ParseLevel(const std::string& text, const std::string& file,
+                    const std::vector<ItemDef>& items) {
+    json doc = ParseJson(text, file);
+    Reader root(doc, file, "level");
+    root.Allow({"name", "platforms", "holes", "objects"}, "a level");
+    LevelDef level;
+    level.file = file;
+    if (root.Has("name")) level.name = root.String("name");
+    level.platforms = root.Int("platforms", 1, MaxPlatforms);
+    const float roadLength = level.RoadLength();
+    const LevelFrame at{file, items, roadLength,
+                        "from 0 to " + Number(roadLength) + " (" + std::to_string(level.platforms) +
+                            " platforms of 20)"};
+    ReadHoles(root, at, level);
+    ReadObjects(root, at, level);
+    CheckHolesCleared(doc, file, level);
     return level;
 }
 

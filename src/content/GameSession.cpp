@@ -78,6 +78,33 @@ engine::VirtualCamera& MakeVirtualCamera(engine::Scene& scene, const std::string
     return camera;
 }
 
+/// The speed overlay: glowing bands down both screen edges with streaks, over the game and
+/// under nothing that catches presses (it catches none itself). Starts hidden.
+BoostSpeedEffect& BuildSpeedOverlay(engine::Scene& scene, engine::Transform& canvas) {
+    engine::RectTransform& boost = engine::ui::CreateElement(scene, "Boost speed effect", canvas);
+    boost.Stretch();
+    const engine::Color glow{0.35f, 0.85f, 1.0f, 0.30f}, streak{1, 1, 1, 0.45f};
+    for (float side : {0.0f, 1.0f}) {
+        engine::RectTransform& band =
+            engine::ui::CreateElement(scene, "Band", boost.GetTransform());
+        band.SetAnchors({side == 0 ? 0.0f : 0.94f, 0}, {side == 0 ? 0.06f : 1.0f, 1});
+        band.SetSizeDelta({0, 0});
+        band.GetGameObject().AddComponent<engine::Image>("", glow).SetRaycastTarget(false);
+        for (int i = 0; i < 4; ++i) {
+            const float x = side == 0 ? 0.07f + 0.025f * static_cast<float>(i % 2)
+                                      : 0.93f - 0.025f * static_cast<float>(i % 2);
+            const float y = 0.15f + 0.2f * static_cast<float>(i);
+            engine::RectTransform& line =
+                engine::ui::CreateElement(scene, "Streak", boost.GetTransform());
+            line.SetAnchor({x, y}).SetSizeDelta({6, 160});
+            line.GetGameObject().AddComponent<engine::Image>("", streak).SetRaycastTarget(false);
+        }
+    }
+    BoostSpeedEffect& effect = boost.GetGameObject().AddComponent<BoostSpeedEffect>();
+    boost.GetGameObject().SetActive(false);
+    return effect;
+}
+
 }  // namespace
 
 struct GameSession::Impl {
@@ -100,6 +127,77 @@ struct GameSession::Impl {
     GameInitializer* initializer = nullptr;
     Screens screens;
     engine::Subscriptions subscriptions;
+
+    /// The spawners with the templates they clone: the levels in play order, the player with
+    /// its cart, the finish zone; and the levels control that drives them. Returns the
+    /// session's sounds.
+    GameSoundsPtr BuildSpawners(engine::GameObject& handlers) {
+        ItemCatalog catalog = MakeItemCatalog(content.items);
+        std::vector<engine::Template> levels;
+        for (const LevelDef& level : content.levels)
+            levels.push_back(MakeLevelTemplate(level, catalog));
+        engine::GameObject& spawners = scene.CreateObject("Spawners");
+        levelSpawner = &spawners.AddComponent<LevelSpawner>();
+        levelSpawner->SetLevels(std::move(levels));
+        playerSpawner = &spawners.AddComponent<PlayerSpawner>();
+        // One set of sounds for the whole session, each made the first time it plays.
+        auto sounds = std::make_shared<const GameSounds>();
+        playerSpawner->SetPlayerTemplate(MakePlayerTemplate(content.game, sounds));
+        finishSpawner = &spawners.AddComponent<FinishSpawner>();
+        finishSpawner->SetFinishZoneTemplace(MakeFinishZoneTemplate(sounds));
+        scene.GetOrAddSystem<engine::AudioSystem>().PlayMusic(sounds->music, 0.35f);
+        levelsControl = &handlers.AddComponent<LevelsControl>();
+        levelsControl->SetSpawner(*levelSpawner);
+        return sounds;
+    }
+
+    /// The camera rig: the running view and the award view, and the brain that shows one.
+    void BuildCameraRig() {
+        engine::GameObject& rig = scene.CreateObject("Camera rig");
+        engine::VirtualCamera& running = MakeVirtualCamera(
+            scene, "Running camera", rig.GetTransform(), content.game.runningCamera);
+        engine::VirtualCamera& award =
+            MakeVirtualCamera(scene, "Award camera", rig.GetTransform(), content.game.awardCamera);
+        engine::GameObject& eye = scene.CreateObject("Main camera", &rig.GetTransform());
+        auto& brain = eye.AddComponent<engine::CameraBrain>();
+        // The brain moves this object; the camera the renderer draws from takes its lens.
+        auto& camera = eye.AddComponent<engine::Camera>();
+        brain.SetLensOutput([&camera](const engine::LensSettings& lens) { camera.SetLens(lens); });
+        models::Sky(scene);
+        cameraHendler = &rig.AddComponent<CameraHendler>();
+        cameraHendler->DefaultResolution = content.game.defaultResolution;
+        cameraHendler->WidthOrHeight = content.game.widthOrHeight;
+        cameraHendler->SetVirtualCamera1(&running);
+        cameraHendler->SetVirtualCamera2(&award);
+        cameraHendler->SetMainCamera(&brain);
+    }
+
+    /// The screens, the touch handler on their touch surface and the speed overlay.
+    void BuildUI(const GameSounds& sounds) {
+        ScreensSettings screensSettings;
+        screensSettings.wallet = wallet;
+        screensSettings.tapClip = sounds.tap;
+        screensSettings.settingsDirectory = settings.dataDir;
+        screens = BuildScreens(scene, screensSettings);
+        touchHandler = &screens.touchSurface->GetGameObject().AddComponent<TouchHandler>();
+        speedEffect = &BuildSpeedOverlay(scene, screens.canvas->GetTransform());
+    }
+
+    /// The composition root, last: its start sequence runs before the first frame.
+    void BuildInitializer() {
+        initializer = &scene.CreateObject("Game").AddComponent<GameInitializer>();
+        initializer->SetUIManager(screens.uiManager);
+        initializer->SetTouchHandler(touchHandler);
+        initializer->SetMoneyEffect(screens.moneyEffect);
+        initializer->SetSpeedEffect(speedEffect);
+        initializer->SetPlayerSpawner(playerSpawner);
+        initializer->SetLevelSpawner(levelSpawner);
+        initializer->SetFinishSpawner(finishSpawner);
+        initializer->SetLevelsControl(levelsControl);
+        initializer->SetCameraHendler(cameraHendler);
+        initializer->SetWallet(wallet);
+        initializer->SetDataDirectory(settings.dataDir);
+    }
 
     void LevelEnded(bool won) {
         LevelEnd end;
@@ -125,94 +223,16 @@ GameSession::GameSession(engine::Scene& scene, const ContentSet& content,
     engine::physics::SetLayerCollision(scene, LayerLostGoods, LayerGoods, false);
     engine::GameObject& handlers = scene.CreateObject("Handlers");
     s.wallet = &handlers.AddComponent<PlayerWallet>();
-
-    // The spawners with the templates they clone: the levels in play order, the player with its
-    // cart, the finish zone.
-    ItemCatalog catalog = MakeItemCatalog(content.items);
-    std::vector<engine::Template> levels;
-    for (const LevelDef& level : content.levels)
-        levels.push_back(MakeLevelTemplate(level, catalog));
-    engine::GameObject& spawners = scene.CreateObject("Spawners");
-    s.levelSpawner = &spawners.AddComponent<LevelSpawner>();
-    s.levelSpawner->SetLevels(std::move(levels));
-    s.playerSpawner = &spawners.AddComponent<PlayerSpawner>();
-    // One set of sounds for the whole session, each made the first time it plays.
-    auto sounds = std::make_shared<const GameSounds>();
-    s.playerSpawner->SetPlayerTemplate(MakePlayerTemplate(content.game, sounds));
-    s.finishSpawner = &spawners.AddComponent<FinishSpawner>();
-    s.finishSpawner->SetFinishZoneTemplace(MakeFinishZoneTemplate(sounds));
-    scene.GetOrAddSystem<engine::AudioSystem>().PlayMusic(sounds->music, 0.35f);
-    s.levelsControl = &handlers.AddComponent<LevelsControl>();
-    s.levelsControl->SetSpawner(*s.levelSpawner);
-
-    // The camera rig: the running view and the award view, and the brain that shows one.
-    engine::GameObject& rig = scene.CreateObject("Camera rig");
-    engine::VirtualCamera& running =
-        MakeVirtualCamera(scene, "Running camera", rig.GetTransform(), content.game.runningCamera);
-    engine::VirtualCamera& award =
-        MakeVirtualCamera(scene, "Award camera", rig.GetTransform(), content.game.awardCamera);
-    engine::GameObject& eye = scene.CreateObject("Main camera", &rig.GetTransform());
-    auto& brain = eye.AddComponent<engine::CameraBrain>();
-    // The brain moves this object; the camera the renderer draws from takes its lens.
-    auto& camera = eye.AddComponent<engine::Camera>();
-    brain.SetLensOutput([&camera](const engine::LensSettings& lens) { camera.SetLens(lens); });
-    models::Sky(scene);
-    s.cameraHendler = &rig.AddComponent<CameraHendler>();
-    s.cameraHendler->DefaultResolution = content.game.defaultResolution;
-    s.cameraHendler->WidthOrHeight = content.game.widthOrHeight;
-    s.cameraHendler->SetVirtualCamera1(&running);
-    s.cameraHendler->SetVirtualCamera2(&award);
-    s.cameraHendler->SetMainCamera(&brain);
-
-    ScreensSettings screens;
-    screens.wallet = s.wallet;
-    screens.tapClip = sounds->tap;
-    screens.settingsDirectory = settings.dataDir;
-    s.screens = BuildScreens(scene, screens);
-    s.touchHandler = &s.screens.touchSurface->GetGameObject().AddComponent<TouchHandler>();
-    // The speed overlay: glowing bands down both screen edges with streaks, over the game and
-    // under nothing that catches presses (it catches none itself).
-    engine::RectTransform& boost =
-        engine::ui::CreateElement(scene, "Boost speed effect", s.screens.canvas->GetTransform());
-    boost.Stretch();
-    const engine::Color glow{0.35f, 0.85f, 1.0f, 0.30f}, streak{1, 1, 1, 0.45f};
-    for (float side : {0.0f, 1.0f}) {
-        engine::RectTransform& band =
-            engine::ui::CreateElement(scene, "Band", boost.GetTransform());
-        band.SetAnchors({side == 0 ? 0.0f : 0.94f, 0}, {side == 0 ? 0.06f : 1.0f, 1});
-        band.SetSizeDelta({0, 0});
-        band.GetGameObject().AddComponent<engine::Image>("", glow).SetRaycastTarget(false);
-        for (int i = 0; i < 4; ++i) {
-            const float x = side == 0 ? 0.07f + 0.025f * static_cast<float>(i % 2)
-                                      : 0.93f - 0.025f * static_cast<float>(i % 2);
-            const float y = 0.15f + 0.2f * static_cast<float>(i);
-            engine::RectTransform& line =
-                engine::ui::CreateElement(scene, "Streak", boost.GetTransform());
-            line.SetAnchor({x, y}).SetSizeDelta({6, 160});
-            line.GetGameObject().AddComponent<engine::Image>("", streak).SetRaycastTarget(false);
-        }
-    }
-    s.speedEffect = &boost.GetGameObject().AddComponent<BoostSpeedEffect>();
-    boost.GetGameObject().SetActive(false);
+    GameSoundsPtr sounds = s.BuildSpawners(handlers);
+    s.BuildCameraRig();
+    s.BuildUI(*sounds);
 
     // Level ends, heard before the screens hear them.
     s.subscriptions += s.playerSpawner->PlayerDied.Add([&s] { s.LevelEnded(false); });
     s.subscriptions += s.finishSpawner->LevelCompleted.Add([&s] { s.LevelEnded(true); });
     s.subscriptions += s.levelsControl->LevelStart.Add([&s](int) { s.framesInLevel = 0; });
 
-    // The composition root, last: its start sequence runs before the first frame.
-    s.initializer = &scene.CreateObject("Game").AddComponent<GameInitializer>();
-    s.initializer->SetUIManager(s.screens.uiManager);
-    s.initializer->SetTouchHandler(s.touchHandler);
-    s.initializer->SetMoneyEffect(s.screens.moneyEffect);
-    s.initializer->SetSpeedEffect(s.speedEffect);
-    s.initializer->SetPlayerSpawner(s.playerSpawner);
-    s.initializer->SetLevelSpawner(s.levelSpawner);
-    s.initializer->SetFinishSpawner(s.finishSpawner);
-    s.initializer->SetLevelsControl(s.levelsControl);
-    s.initializer->SetCameraHendler(s.cameraHendler);
-    s.initializer->SetWallet(s.wallet);
-    s.initializer->SetDataDirectory(settings.dataDir);
+    s.BuildInitializer();
 }
 
 GameSession::~GameSession() = default;

@@ -86,24 +86,11 @@ engine::Template MoneyTemplate() {
     });
 }
 
-Screens BuildScreens(engine::Scene& scene, const ScreensSettings& settings) {
-    Screens s;
-    scene.BeginBuild();
-    engine::Canvas& canvas = ui::CreateCanvas(scene, "UI");
-    Transform& root = canvas.GetTransform();
-    s.canvas = &canvas;
-    s.uiManager = &canvas.GetGameObject().AddComponent<UIManager>();
+namespace {
 
-    // Touch surface: everything that no button takes.
-    s.touchSurface = &Stretched(scene, "TouchSurface", root);
-    Picture(s.touchSurface->GetGameObject(), "", Color(0, 0, 0, 0), true);
-
-    // Main menu.
-    RectTransform& menu = Stretched(scene, "MainMenu", root);
-    s.mainMenu = &menu.GetGameObject().AddComponent<MainMenu>();
-
-    RectTransform& wallet =
-        Element(scene, "Wallet", menu.GetTransform(), {1, 1}, {1, 1}, {260, 80}, {-24, -24});
+/// The main menu's balance: a panel with the coin the money flies to and the amount.
+void BuildWallet(engine::Scene& scene, Transform& menu, Screens& s, PlayerWallet* playerWallet) {
+    RectTransform& wallet = Element(scene, "Wallet", menu, {1, 1}, {1, 1}, {260, 80}, {-24, -24});
     Picture(wallet.GetGameObject(), "rounded", Color(0, 0, 0, 0.35f));
     s.walletDisplay = &wallet.GetGameObject().AddComponent<WalletDisplay>();
     s.moneyTarget =
@@ -113,33 +100,42 @@ Screens BuildScreens(engine::Scene& scene, const ScreensSettings& settings) {
         &Label(scene, "Amount", wallet.GetTransform(), {0.5f, 0.5f}, {170, 80}, {35, 0}, "0", 48);
     s.balanceLabel->SetAlignment(TextAlignment::MiddleRight);
     s.walletDisplay->SetAmountMoney(*s.balanceLabel);
-    s.walletDisplay->SetPlayerWallet(settings.wallet);
+    s.walletDisplay->SetPlayerWallet(playerWallet);
+}
 
-    GameObject& shop = ButtonObject(scene, "ShopButton", menu.GetTransform(), {0, 1}, {150, 150},
+/// The shop button with the notice it shows when pressed.
+void BuildShopButton(engine::Scene& scene, Transform& menu, Screens& s, const std::string& notice) {
+    GameObject& shop = ButtonObject(scene, "ShopButton", menu, {0, 1}, {150, 150},
                                     {24 + 75, -24 - 75}, "button", "Shop");
     s.shopButton = &shop.AddComponent<ShopButton>();
     s.shopNotice = &OverWorld(Label(scene, "TextSoon", shop.GetTransform(), {0.5f, 0}, {300, 60},
-                                    {75, -40}, settings.shopNotice, 34, Gold));
+                                    {75, -40}, notice, 34, Gold));
     s.shopNotice->GetGameObject().SetActive(false);
     s.shopButton->SetTextSoon(*s.shopNotice);
+}
 
-    RectTransform& header = Element(scene, "LevelHeader", menu.GetTransform(), {0.5f, 1}, {0.5f, 1},
-                                    {560, 110}, {0, -200});
+/// The level's name at the top and the steering hint at the bottom.
+void BuildHeaders(engine::Scene& scene, Transform& menu, Screens& s, const std::string& hintText) {
+    RectTransform& header =
+        Element(scene, "LevelHeader", menu, {0.5f, 1}, {0.5f, 1}, {560, 110}, {0, -200});
     s.levelHeaderText = &OverWorld(header.GetGameObject().AddComponent<Text>("Level 1", White, 80));
     s.levelHeader = &header.GetGameObject().AddComponent<LevelHeader>();
     s.levelHeader->SetHeader(*s.levelHeaderText);
 
-    RectTransform& hint = Element(scene, "ControlHint", menu.GetTransform(), {0.5f, 0},
-                                  {0.5f, 0.5f}, {600, 200}, {0, 320});
+    RectTransform& hint =
+        Element(scene, "ControlHint", menu, {0.5f, 0}, {0.5f, 0.5f}, {600, 200}, {0, 320});
     RectTransform& hand = Element(scene, "Hand", hint.GetTransform(), {0.5f, 0.5f}, {0.5f, 0.5f},
                                   {160, 160}, {0, 20});
     Picture(hand.GetGameObject(), "hand");
     OverWorld(Label(scene, "HintText", hint.GetTransform(), {0.5f, 0}, {600, 70}, {0, -40},
-                    settings.controlsHint, 40));
+                    hintText, 40));
     s.controlHeader = &hint.GetGameObject().AddComponent<ControlHeader>();
+}
 
-    // The sound switch, under the balance.
-    GameObject& sound = ButtonObject(scene, "SoundButton", menu.GetTransform(), {1, 1}, {190, 72},
+/// The sound switch, under the balance.
+void BuildSoundButton(engine::Scene& scene, Transform& menu, Screens& s,
+                      const ScreensSettings& settings) {
+    GameObject& sound = ButtonObject(scene, "SoundButton", menu, {1, 1}, {190, 72},
                                      {-24 - 95, -116 - 36}, "button", "");
     RectTransform& soundCaption = Stretched(scene, "SoundButtonCaption", sound.GetTransform());
     s.soundCaption =
@@ -148,14 +144,25 @@ Screens BuildScreens(engine::Scene& scene, const ScreensSettings& settings) {
     s.soundButton->SetCaption(*s.soundCaption);
     if (settings.settingsDirectory)
         s.soundButton->SetSettingsDirectory(*settings.settingsDirectory);
+}
+
+void BuildMainMenu(engine::Scene& scene, Transform& root, Screens& s,
+                   const ScreensSettings& settings) {
+    RectTransform& menu = Stretched(scene, "MainMenu", root);
+    s.mainMenu = &menu.GetGameObject().AddComponent<MainMenu>();
+    BuildWallet(scene, menu.GetTransform(), s, settings.wallet);
+    BuildShopButton(scene, menu.GetTransform(), s, settings.shopNotice);
+    BuildHeaders(scene, menu.GetTransform(), s, settings.controlsHint);
+    BuildSoundButton(scene, menu.GetTransform(), s, settings);
     s.mainMenu->SetSoundButton(*s.soundButton);
 
     s.mainMenu->SetWalletDisplay(*s.walletDisplay);
     s.mainMenu->SetShopButton(*s.shopButton);
     s.mainMenu->SetLevelHeader(*s.levelHeader);
     s.mainMenu->SetControlHeader(*s.controlHeader);
+}
 
-    // Lose screen.
+void BuildLoseScreen(engine::Scene& scene, Transform& root, Screens& s) {
     RectTransform& lose = Stretched(scene, "LoseScreen", root);
     Picture(lose.GetGameObject(), "", Backdrop, true);
     s.loseScreen = &lose.GetGameObject().AddComponent<LoseScreen>();
@@ -173,8 +180,9 @@ Screens BuildScreens(engine::Scene& scene, const ScreensSettings& settings) {
     s.restartButton = &restart.AddComponent<RestartButton>();
     s.loseScreen->SetLevelFailedTitle(*s.levelFailedTitle);
     s.loseScreen->SetRestartButton(*s.restartButton);
+}
 
-    // Win screen.
+void BuildWinScreen(engine::Scene& scene, Transform& root, Screens& s) {
     RectTransform& win = Stretched(scene, "WinScreen", root);
     Picture(win.GetGameObject(), "", Backdrop, true);
     s.winScreen = &win.GetGameObject().AddComponent<WinScreen>();
@@ -199,25 +207,54 @@ Screens BuildScreens(engine::Scene& scene, const ScreensSettings& settings) {
     s.winScreen->SetLevelCompletedTitle(*s.levelCompletedTitle);
     s.winScreen->SetRewardDisplay(*s.rewardDisplay);
     s.winScreen->SetNextButton(*s.nextButton);
+}
 
-    // Money fly effect: the coins spring up a little below the middle of the screen, where the
-    // cart is, and fly to the coin beside the balance.
+/// The coins spring up a little below the middle of the screen, where the cart is, and fly to
+/// the coin beside the balance.
+void BuildMoneyEffect(engine::Scene& scene, Transform& root, Screens& s) {
     RectTransform& effect =
         Element(scene, "AddedMoneyEffect", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100}, {0, -150});
     s.moneyEffect = &effect.GetGameObject().AddComponent<AddedMoneyEffect>();
     s.moneyEffect->SetMoneyTemplate(MoneyTemplate());
     s.moneyEffect->SetTarget(*s.moneyTarget);
+}
 
-    // Transition cover, on top of everything; it only looks, it lets presses through.
+/// The transition cover, on top of everything; it only looks, it lets presses through.
+void BuildTransitionScreen(engine::Scene& scene, Transform& root, Screens& s) {
     RectTransform& cover = Stretched(scene, "TransitionScreen", root);
     Image& coverImage = Picture(cover.GetGameObject(), "", Color(0, 0, 0, 1));
     s.transitionScreen = &cover.GetGameObject().AddComponent<TransitionScreen>();
     s.transitionScreen->SetImageTransition(coverImage);
+}
 
-    // Every button clicks audibly.
-    auto& uiAudio = canvas.GetGameObject().AddComponent<engine::AudioSource>();
-    for (GameObject* button : {&shop, &sound, &restart, &next})
-        button->AddComponent<ButtonSound>().SetSound(&uiAudio, settings.tapClip);
+/// Every button clicks audibly.
+void AddButtonSounds(const Screens& s, const engine::AudioClipPtr& tapClip) {
+    auto& uiAudio = s.canvas->GetGameObject().AddComponent<engine::AudioSource>();
+    for (GameObject* button : {&s.shopButton->GetGameObject(), &s.soundButton->GetGameObject(),
+                               &s.restartButton->GetGameObject(), &s.nextButton->GetGameObject()})
+        button->AddComponent<ButtonSound>().SetSound(&uiAudio, tapClip);
+}
+
+}  // namespace
+
+Screens BuildScreens(engine::Scene& scene, const ScreensSettings& settings) {
+    Screens s;
+    scene.BeginBuild();
+    engine::Canvas& canvas = ui::CreateCanvas(scene, "UI");
+    Transform& root = canvas.GetTransform();
+    s.canvas = &canvas;
+    s.uiManager = &canvas.GetGameObject().AddComponent<UIManager>();
+
+    // Touch surface: everything that no button takes.
+    s.touchSurface = &Stretched(scene, "TouchSurface", root);
+    Picture(s.touchSurface->GetGameObject(), "", Color(0, 0, 0, 0), true);
+
+    BuildMainMenu(scene, root, s, settings);
+    BuildLoseScreen(scene, root, s);
+    BuildWinScreen(scene, root, s);
+    BuildMoneyEffect(scene, root, s);
+    BuildTransitionScreen(scene, root, s);
+    AddButtonSounds(s, settings.tapClip);
 
     s.uiManager->SetMainMenu(*s.mainMenu);
     s.uiManager->SetLoseScreen(*s.loseScreen);

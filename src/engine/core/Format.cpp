@@ -217,16 +217,17 @@ bool StepLastDigit(std::string& digits, int step) {
     return false;
 }
 
-template <class F>
-std::string Shortest(F value) {
-    const bool negative = std::signbit(value);
-    const F magnitude = std::fabs(value);
-    std::string sign = negative ? "-" : "";
-    if (magnitude == 0) return sign + "0";
-    // The fewest significant digits that read back as the value: the nearest decimal of that
-    // length, or a neighbour of it where the value sits next to a power of two.
+/// A decimal of the form d.ddd x 10^exponent, without trailing zeros.
+struct Decimal {
     std::string digits;
     int exponent = 0;
+};
+
+/// The fewest significant digits that read back as `magnitude` (positive): the nearest decimal
+/// of that length, or a neighbour of it where the value sits next to a power of two.
+template <class F>
+Decimal ShortestDigits(F magnitude) {
+    Decimal d;
     char buf[64];
     for (int precision = 1; precision <= std::numeric_limits<F>::max_digits10; ++precision) {
         std::snprintf(buf, sizeof buf, "%.*e", precision - 1, static_cast<double>(magnitude));
@@ -240,42 +241,58 @@ std::string Shortest(F value) {
             return ReadBack<F>(t.c_str()) == magnitude;
         };
         if (reads(mantissa)) {
-            digits = mantissa;
-            exponent = exp10;
+            d.digits = mantissa;
+            d.exponent = exp10;
             break;
         }
         bool found = false;
         for (int step : {1, -1}) {
             std::string m = mantissa;
             if (StepLastDigit(m, step) && reads(m)) {
-                digits = m;
-                exponent = exp10;
+                d.digits = m;
+                d.exponent = exp10;
                 found = true;
                 break;
             }
         }
         if (found) break;
     }
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-    const int n = static_cast<int>(digits.size());
+    while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
+    return d;
+}
 
-    std::string scientific = digits.substr(0, 1);
-    if (n > 1) scientific += "." + digits.substr(1);
+std::string Scientific(const Decimal& d) {
+    std::string scientific = d.digits.substr(0, 1);
+    if (d.digits.size() > 1) scientific += "." + d.digits.substr(1);
     char exp[16];
-    std::snprintf(exp, sizeof exp, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-    scientific += exp;
+    std::snprintf(exp, sizeof exp, "e%c%02d", d.exponent < 0 ? '-' : '+', std::abs(d.exponent));
+    return scientific + exp;
+}
 
-    std::string fixed;
-    if (exponent >= n - 1) {
+template <class F>
+std::string Fixed(const Decimal& d, F magnitude) {
+    const int n = static_cast<int>(d.digits.size());
+    if (d.exponent >= n - 1) {
         // A whole number: its exact value, as std::to_chars prints it.
+        char buf[64];
         std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(magnitude));
-        fixed = buf;
-    } else if (exponent >= 0) {
-        fixed = digits.substr(0, static_cast<std::size_t>(exponent) + 1) + "." +
-                digits.substr(static_cast<std::size_t>(exponent) + 1);
-    } else {
-        fixed = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+        return buf;
     }
+    if (d.exponent >= 0)
+        return d.digits.substr(0, static_cast<std::size_t>(d.exponent) + 1) + "." +
+               d.digits.substr(static_cast<std::size_t>(d.exponent) + 1);
+    return "0." + std::string(static_cast<std::size_t>(-d.exponent - 1), '0') + d.digits;
+}
+
+template <class F>
+std::string Shortest(F value) {
+    const bool negative = std::signbit(value);
+    const F magnitude = std::fabs(value);
+    std::string sign = negative ? "-" : "";
+    if (magnitude == 0) return sign + "0";
+    const Decimal d = ShortestDigits(magnitude);
+    const std::string scientific = Scientific(d);
+    const std::string fixed = Fixed(d, magnitude);
     return sign + (fixed.size() <= scientific.size() ? fixed : scientific);
 }
 

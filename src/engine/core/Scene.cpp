@@ -217,8 +217,18 @@ void Scene::FixedStepOnce() {
 
 void Scene::Frame(float realDelta) {
     _time.BeginFrame(realDelta);
+    DispatchPointers();
+    RunFixedSteps();
+    StartAndUpdate();
+    TickRoutines(false);
+    _tweens->Advance(_time.DeltaTime(), _time.UnscaledDeltaTime());
+    LateUpdateAll();
+    RenderSystems();
+    DestroyDue();
+    FlushDestroyed();
+}
 
-    // 1. Input.
+void Scene::DispatchPointers() {
     auto events = std::move(_pointerQueue);
     _pointerQueue.clear();
     for (const PointerEvent& e : events) {
@@ -228,8 +238,9 @@ void Scene::Frame(float realDelta) {
             if (used) break;
         }
     }
+}
 
-    // 2. Fixed steps.
+void Scene::RunFixedSteps() {
     _fixedAccumulator += _time.DeltaTime();
     int steps = 0;
     while (_fixedAccumulator + TimeEpsilon >= Time::FixedStep && steps < MaxFixedStepsPerFrame) {
@@ -239,9 +250,11 @@ void Scene::Frame(float realDelta) {
     }
     if (_fixedAccumulator >= Time::FixedStep) _fixedAccumulator = 0;
     if (_fixedAccumulator < 0) _fixedAccumulator = 0;
+}
 
-    // 3. Start, then Update.
-    std::size_t n = _components.size();
+void Scene::StartAndUpdate() {
+    // Components added by a Start or an Update wait for the next frame.
+    const std::size_t n = _components.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = _components[i];
         if (!c->_started && c->_awoken && c->IsActiveAndEnabled()) {
@@ -254,13 +267,10 @@ void Scene::Frame(float realDelta) {
         if (c->_started && c->IsActiveAndEnabled())
             CallHook(*this, *c, "Update", [&] { c->Update(); });
     }
+}
 
-    // 4. Routines. 5. Tweens.
-    TickRoutines(false);
-    _tweens->Advance(_time.DeltaTime(), _time.UnscaledDeltaTime());
-
-    // 6. LateUpdate, camera.
-    n = _components.size();
+void Scene::LateUpdateAll() {
+    const std::size_t n = _components.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = _components[i];
         if (c->_started && c->IsActiveAndEnabled())
@@ -268,25 +278,25 @@ void Scene::Frame(float realDelta) {
     }
     for (std::size_t i = 0; i < _systems.size(); ++i)
         Guard("late update", [&] { _systems[i]->LateUpdate(); });
+}
 
-    // 7. Render.
+void Scene::RenderSystems() {
     for (std::size_t i = 0; i < _systems.size(); ++i)
         Guard("render", [&] { _systems[i]->Render(); });
+}
 
-    // 8. Destruction.
-    if (!_delayedDestroys.empty()) {
-        auto delayed = std::move(_delayedDestroys);
-        _delayedDestroys.clear();
-        for (auto& d : delayed) {
-            GameObject* target = d.target.Get();
-            if (!target) continue;
-            if (_time.TimeSinceStart() + TimeEpsilon >= d.at)
-                Destroy(*target);
-            else
-                _delayedDestroys.push_back(std::move(d));
-        }
+void Scene::DestroyDue() {
+    if (_delayedDestroys.empty()) return;
+    auto delayed = std::move(_delayedDestroys);
+    _delayedDestroys.clear();
+    for (auto& d : delayed) {
+        GameObject* target = d.target.Get();
+        if (!target) continue;
+        if (_time.TimeSinceStart() + TimeEpsilon >= d.at)
+            Destroy(*target);
+        else
+            _delayedDestroys.push_back(std::move(d));
     }
-    FlushDestroyed();
 }
 
 void Scene::CollectPostOrder(GameObject& o, std::vector<GameObject*>& out) {

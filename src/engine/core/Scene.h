@@ -112,6 +112,13 @@ public:
     RoutineHandle StartRoutine(Component& owner, Routine routine);
 
 private:
+    // The phases of a frame, in their order.
+    void DispatchPointers();  // each event to the systems, until one takes it
+    void RunFixedSteps();     // as many fixed steps as the scaled time allows, at most 8
+    void StartAndUpdate();
+    void LateUpdateAll();  // components, then systems
+    void RenderSystems();
+    void DestroyDue();  // delayed destroys whose time has come
     void FixedStepOnce();
     void TickRoutines(bool fixedPhase);
     bool StepRoutine(Routine::Handle h, bool fixedPhase);

@@ -8,8 +8,8 @@
 
 namespace engine {
 
-BodyRegistry::BodyRegistry(PhysicsWorld::Impl& world)
-    : w(world), scene(world.scene), world(world.world), gravity(world.gravity) {}
+BodyRegistry::BodyRegistry(PhysicsWorld::Impl& owner)
+    : w(owner), scene(owner.scene), world(owner.world), gravity(owner.gravity) {}
 
 void BodyRegistry::Clear() {
     for (Collider::Impl* c : colliders) {

@@ -13,7 +13,7 @@ namespace engine {
 class Scene;
 
 struct BodyRegistry {
-    explicit BodyRegistry(PhysicsWorld::Impl& world);
+    explicit BodyRegistry(PhysicsWorld::Impl& owner);
     BodyRegistry(const BodyRegistry&) = delete;
     BodyRegistry& operator=(const BodyRegistry&) = delete;
     /// Takes everything out of Bullet and unbinds it (the world goes away before its objects).

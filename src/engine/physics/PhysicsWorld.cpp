@@ -88,80 +88,104 @@ void PhysicsWorld::Impl::WakeTouched() {
 void PhysicsWorld::Impl::Step(float dt) {
     registry.Prepare();
     riders.UpdateCarriers();
+    MoveKinematicBodies(dt);
+    ApplyDrag(dt);
+    riders.PrepareRiders(dt);
+    WakeTouched();
+    world.stepSimulation(dt, 0);
+    WriteBackBodies(dt);
+    UpdateTriggers();
+}
+
+void PhysicsWorld::Impl::MoveKinematicBodies(float dt) {
     for (Rigidbody::Impl* b : registry.bodies) {
         if (!b->owner->IsKinematic()) {
             b->sweepFrom = b->endPose;  // rides included: they are real motion
             continue;
         }
-        btRigidBody& r = *b->body;
-        b->sweepFrom = b->lastPose;
-        const float dist = (b->target.getOrigin() - b->lastPose.getOrigin()).length();
-        b->stepLinear = b->stepAngular = btVector3(0, 0, 0);
-        if (dist <= TeleportDistance && dt > 0) {
-            btVector3 lin, ang;
-            btTransformUtil::calculateVelocity(b->lastPose, b->target, dt, lin, ang);
-            b->stepLinear = lin;
-            b->stepAngular = ang;
-            // Smoothing starts with the first move: a body that has stood still so far
-            // has no rate to smooth yet.
-            if (!b->smoothed && dist > 0) {
-                b->kinematicLinear = lin;
-                b->kinematicAngular = ang;
-                b->smoothed = true;
-            } else {
-                b->kinematicLinear += (lin - b->kinematicLinear) * KinematicSmoothing;
-                b->kinematicAngular += (ang - b->kinematicAngular) * KinematicSmoothing;
-            }
-        }
-        r.setWorldTransform(b->target);
-        r.setInterpolationWorldTransform(b->target);
-        // Bullet sees the motion the body really makes in this step: its riders' contacts
-        // with it are judged against exactly what is taken out of them after the step.
-        r.setLinearVelocity(b->stepLinear);
-        r.setAngularVelocity(b->stepAngular);
-        if (!SamePose(b->target, b->lastPose)) {
-            b->moved = true;
-            b->touched = true;
-            anyMoved = true;
-        }
-        if (b->inWorld) world.updateSingleAabb(&r);
+        MoveKinematic(*b, dt);
     }
+}
+
+void PhysicsWorld::Impl::MoveKinematic(Rigidbody::Impl& b, float dt) {
+    btRigidBody& r = *b.body;
+    b.sweepFrom = b.lastPose;
+    const float dist = (b.target.getOrigin() - b.lastPose.getOrigin()).length();
+    b.stepLinear = b.stepAngular = btVector3(0, 0, 0);
+    if (dist <= TeleportDistance && dt > 0) {
+        btVector3 lin, ang;
+        btTransformUtil::calculateVelocity(b.lastPose, b.target, dt, lin, ang);
+        b.stepLinear = lin;
+        b.stepAngular = ang;
+        // Smoothing starts with the first move: a body that has stood still so far
+        // has no rate to smooth yet.
+        if (!b.smoothed && dist > 0) {
+            b.kinematicLinear = lin;
+            b.kinematicAngular = ang;
+            b.smoothed = true;
+        } else {
+            b.kinematicLinear += (lin - b.kinematicLinear) * KinematicSmoothing;
+            b.kinematicAngular += (ang - b.kinematicAngular) * KinematicSmoothing;
+        }
+    }
+    r.setWorldTransform(b.target);
+    r.setInterpolationWorldTransform(b.target);
+    // Bullet sees the motion the body really makes in this step: its riders' contacts
+    // with it are judged against exactly what is taken out of them after the step.
+    r.setLinearVelocity(b.stepLinear);
+    r.setAngularVelocity(b.stepAngular);
+    if (!SamePose(b.target, b.lastPose)) {
+        b.moved = true;
+        b.touched = true;
+        anyMoved = true;
+    }
+    if (b.inWorld) world.updateSingleAabb(&r);
+}
+
+void PhysicsWorld::Impl::ApplyDrag(float dt) {
     for (Rigidbody::Impl* b : registry.bodies) {
         btRigidBody& r = *b->body;
         if (b->carrier || b->owner->IsKinematic() || !r.isActive() || b->owner->Drag() <= 0)
             continue;
         r.setLinearVelocity(r.getLinearVelocity() * DragFactor(*b, dt));
     }
-    riders.PrepareRiders(dt);
-    WakeTouched();
-    world.stepSimulation(dt, 0);
+}
+
+void PhysicsWorld::Impl::WriteBackBodies(float dt) {
     for (Rigidbody::Impl* b : registry.bodies) {
-        btRigidBody& r = *b->body;
         if (b->owner->IsKinematic()) {
             b->lastPose = b->target;
             continue;
         }
-        // Bullet moved what was awake during the step, including what fell asleep at its end.
-        const bool riding = b->carrier && dt > 0;
-        const bool integrated = riding ? b->saved : r.isActive();
-        if (riding) riders.SettleRider(*b, dt, integrated);
-        if (!integrated) {
-            b->endPose = r.getWorldTransform();  // carried while asleep
-            if (!SamePose(b->endPose, b->sweepFrom)) b->touched = true;
-            continue;
-        }
-        Transform& t = b->owner->GetTransform();
-        const btTransform& w = r.getWorldTransform();
-        b->touched = true;
-        t.SetPosition(FromBt(w.getOrigin()));
-        t.SetRotation(FromBt(w.getRotation()));
-        b->writtenVersion = t.Version();
-        // Hold it where the transform now puts it, so rounding is not taken for a ride.
-        const btTransform back = PoseOf(t.LocalToWorldMatrix(), vec3(0));
-        r.setWorldTransform(back);
-        b->endPose = back;
-        b->seenMatrix = t.LocalToWorldMatrix();
+        WriteBack(*b, dt);
     }
+}
+
+void PhysicsWorld::Impl::WriteBack(Rigidbody::Impl& b, float dt) {
+    btRigidBody& r = *b.body;
+    // Bullet moved what was awake during the step, including what fell asleep at its end.
+    const bool riding = b.carrier && dt > 0;
+    const bool integrated = riding ? b.saved : r.isActive();
+    if (riding) riders.SettleRider(b, dt, integrated);
+    if (!integrated) {
+        b.endPose = r.getWorldTransform();  // carried while asleep
+        if (!SamePose(b.endPose, b.sweepFrom)) b.touched = true;
+        return;
+    }
+    Transform& t = b.owner->GetTransform();
+    const btTransform& w = r.getWorldTransform();
+    b.touched = true;
+    t.SetPosition(FromBt(w.getOrigin()));
+    t.SetRotation(FromBt(w.getRotation()));
+    b.writtenVersion = t.Version();
+    // Hold it where the transform now puts it, so rounding is not taken for a ride.
+    const btTransform back = PoseOf(t.LocalToWorldMatrix(), vec3(0));
+    r.setWorldTransform(back);
+    b.endPose = back;
+    b.seenMatrix = t.LocalToWorldMatrix();
+}
+
+void PhysicsWorld::Impl::UpdateTriggers() {
     for (Collider::Impl* c : registry.colliders)
         if (c->role == Role::Trigger) registry.SyncObject(*c);
     world.updateAabbs();

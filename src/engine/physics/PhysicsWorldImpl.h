@@ -36,7 +36,18 @@ struct PhysicsWorld::Impl {
     // Kinematic bodies and static colliders that moved wake the sleeping bodies they may touch,
     // except a kinematic body's own riders.
     void WakeTouched();
+    // One fixed step, phase by phase, in the order the file comment of PhysicsWorld.cpp tells.
     void Step(float dt);
+    // Kinematic bodies take their targets; the others remember where their sweep starts.
+    void MoveKinematicBodies(float dt);
+    void MoveKinematic(Rigidbody::Impl& body, float dt);
+    // Free dynamic bodies that are awake lose speed to their drag.
+    void ApplyDrag(float dt);
+    // Dynamic bodies write Bullet's pose back to their transforms; kinematic ones keep theirs.
+    void WriteBackBodies(float dt);
+    void WriteBack(Rigidbody::Impl& body, float dt);
+    // Triggers follow their transforms, then enters and exits are found and sent.
+    void UpdateTriggers();
     Scene& scene;
     // Bullet's default pools hold 4,096 contact manifolds and 4,096 collision algorithms (about
     // 4.4 MB, all written at start-up). The busiest bundled level peaks near 650 of each; past the

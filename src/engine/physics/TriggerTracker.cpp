@@ -1,5 +1,6 @@
 #include "engine/physics/TriggerTracker.h"
 
+#include <span>
 #include <stdexcept>
 
 #include "engine/core/Scene.h"
@@ -140,23 +141,41 @@ bool TriggerTracker::Touched(const Collider::Impl& c) {
 // both stood still stand as they were, and only what moved looks around itself. Goods
 // held on stands and goods asleep in a standing cart cost nothing here.
 
-// When more solid things moved than there are triggers that stood still, every trigger looks
-// around itself instead (a full cart running through a few zones).
 void TriggerTracker::Evaluate() {
     ++geomStamp;
+    const bool everyTrigger = EveryTriggerLooks();
+    std::vector<Pair> cur;
+    if (!everyTrigger) cur = StandingPairs();
+    AabbCollector hits;
+    TriggersLook(everyTrigger, hits, cur);
+    if (!everyTrigger) MovedSolidsLook(hits, cur);
+    for (Collider::Impl* c : colliders) c->touched = false;
+    for (Rigidbody::Impl* b : bodies) b->touched = false;
+    SortAndSweep(cur);
+    ApplyOverlaps(cur);
+}
+
+// When more solid things moved than there are triggers that stood still, every trigger looks
+// around itself instead (a full cart running through a few zones).
+bool TriggerTracker::EveryTriggerLooks() const {
     std::size_t movedSolids = 0, stillTriggers = 0;
     for (Rigidbody::Impl* b : bodies) movedSolids += b->touched && !b->colliders.empty();
     for (Collider::Impl* c : colliders) {
         if (c->role == Role::Static) movedSolids += c->touched;
         if (c->role == Role::Trigger) stillTriggers += !Touched(*c);
     }
-    const bool everyTrigger = movedSolids > stillTriggers;
+    return movedSolids > stillTriggers;
+}
+
+std::vector<TriggerTracker::Pair> TriggerTracker::StandingPairs() const {
+    std::vector<Pair> standing;
+    for (const Pair& p : pairs)
+        if (!Touched(*p.a) && !Touched(*p.b)) standing.push_back(p);
+    return standing;
+}
+
+void TriggerTracker::TriggersLook(bool everyTrigger, AabbCollector& hits, std::vector<Pair>& cur) {
     auto looks = [&](const Collider::Impl& c) { return everyTrigger || Touched(c); };
-    std::vector<Pair> cur;
-    if (!everyTrigger)
-        for (const Pair& p : pairs)
-            if (!Touched(*p.a) && !Touched(*p.b)) cur.push_back(p);
-    AabbCollector hits;
     for (Collider::Impl* t : colliders) {
         if (t->role != Role::Trigger || !looks(*t)) continue;
         const btBroadphaseProxy* proxy = t->object->getBroadphaseHandle();
@@ -172,32 +191,35 @@ void TriggerTracker::Evaluate() {
             });
         }
     }
-    // Solid things that moved find the triggers that stood still.
-    auto solidPass = [&](const btCollisionObject* self, auto&& forEachMine) {
-        const btBroadphaseProxy* proxy = self->getBroadphaseHandle();
-        if (!proxy) return;
-        hits.objects.clear();
-        broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, hits);
-        for (const btCollisionObject* o : hits.objects) {
-            if (!IsTriggerObject(o)) continue;
-            auto* t = static_cast<Collider::Impl*>(o->getUserPointer());
-            if (t->role != Role::Trigger || Touched(*t)) continue;
-            forEachMine([&](Collider::Impl& mine) {
-                if (PairAllowed(*t, mine) && physics::Overlaps(Geom(*t), Geom(mine)))
-                    cur.push_back(MakePair(*t, mine));
-            });
-        }
-    };
+}
+
+void TriggerTracker::MovedSolidsLook(AabbCollector& hits, std::vector<Pair>& cur) {
     for (Rigidbody::Impl* b : bodies)
-        if (!everyTrigger && b->touched && b->inWorld && !b->colliders.empty())
-            solidPass(b->body.get(), [&](auto&& f) {
-                for (Collider::Impl* c : b->colliders) f(*c);
-            });
+        if (b->touched && b->inWorld && !b->colliders.empty())
+            SolidLooks(b->body.get(), b->colliders, hits, cur);
     for (Collider::Impl* c : colliders)
-        if (!everyTrigger && c->role == Role::Static && c->touched)
-            solidPass(c->object.get(), [&](auto&& f) { f(*c); });
-    for (Collider::Impl* c : colliders) c->touched = false;
-    for (Rigidbody::Impl* b : bodies) b->touched = false;
+        if (c->role == Role::Static && c->touched)
+            SolidLooks(c->object.get(), std::span<Collider::Impl* const>(&c, 1), hits, cur);
+}
+
+void TriggerTracker::SolidLooks(const btCollisionObject* self,
+                                std::span<Collider::Impl* const> mine, AabbCollector& hits,
+                                std::vector<Pair>& cur) {
+    const btBroadphaseProxy* proxy = self->getBroadphaseHandle();
+    if (!proxy) return;
+    hits.objects.clear();
+    broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, hits);
+    for (const btCollisionObject* o : hits.objects) {
+        if (!IsTriggerObject(o)) continue;
+        auto* t = static_cast<Collider::Impl*>(o->getUserPointer());
+        if (t->role != Role::Trigger || Touched(*t)) continue;
+        for (Collider::Impl* m : mine)
+            if (PairAllowed(*t, *m) && physics::Overlaps(Geom(*t), Geom(*m)))
+                cur.push_back(MakePair(*t, *m));
+    }
+}
+
+void TriggerTracker::SortAndSweep(std::vector<Pair>& cur) {
     auto byKey = [](const Pair& x, const Pair& y) { return x.key < y.key; };
     std::sort(cur.begin(), cur.end(), byKey);
     cur.erase(std::unique(cur.begin(), cur.end(),
@@ -209,7 +231,9 @@ void TriggerTracker::Evaluate() {
         cur.insert(cur.end(), found.begin(), found.end());
         std::sort(cur.begin(), cur.end(), byKey);
     }
+}
 
+void TriggerTracker::ApplyOverlaps(const std::vector<Pair>& cur) {
     std::vector<Pair> next;
     next.reserve(cur.size());
     std::vector<Pair> exits;

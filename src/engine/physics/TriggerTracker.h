@@ -3,6 +3,7 @@
 // shape tests, fast movers swept, enter and exit told to both objects; and sphere queries.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/physics/PhysicsParts.h"
@@ -49,9 +50,21 @@ struct TriggerTracker {
     // Whether the collider's placement or shape may have changed since the last judgement.
     static bool Touched(const Collider::Impl& c);
 
-    // When more solid things moved than there are triggers that stood still, every trigger looks
-    // around itself instead (a full cart running through a few zones).
+    // Finds this step's overlaps where something moved and tells the enters and exits.
     void Evaluate();
+    bool EveryTriggerLooks() const;
+    // The overlaps of two colliders that both stood still: they stand as they were.
+    std::vector<Pair> StandingPairs() const;
+    // Triggers that look (moved, or all of them) find what overlaps them.
+    void TriggersLook(bool everyTrigger, AabbCollector& hits, std::vector<Pair>& cur);
+    // Solid things that moved find the triggers that stood still.
+    void MovedSolidsLook(AabbCollector& hits, std::vector<Pair>& cur);
+    void SolidLooks(const btCollisionObject* self, std::span<Collider::Impl* const> mine,
+                    AabbCollector& hits, std::vector<Pair>& cur);
+    // Sorted by key without repeats, with what fast movers swept through added.
+    void SortAndSweep(std::vector<Pair>& cur);
+    // `cur` becomes the overlaps; what ended is told first, then what began.
+    void ApplyOverlaps(const std::vector<Pair>& cur);
     Pair* FindPair(std::uint64_t key);
     void TellEnter(std::uint64_t key);
     void TellExit(const Pair& p);

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 
 #include "engine/render/Font.h"
 #include "engine/render/Png.h"
@@ -38,30 +39,19 @@ std::vector<char32_t> AtlasCodepoints() {
     return cps;
 }
 
-}  // namespace
+/// One glyph's distance field, as stb renders it; `data` is stb's and freed with stbtt_FreeSDF.
+struct GlyphBitmap {
+    char32_t cp;
+    int glyph, w, h, xoff, yoff;
+    unsigned char* data;
+};
 
-std::unique_ptr<Font> Font::FromMemory(std::vector<std::uint8_t> ttf) {
-    stbtt_fontinfo info;
-    if (ttf.empty() ||
-        !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0)))
-        throw std::runtime_error("not a TrueType font");
-    std::unique_ptr<Font> font(new Font());
-    float scale = stbtt_ScaleForPixelHeight(&info, BakeSize);
-    int ascent = 0, descent = 0, gap = 0;
-    stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
-    font->_ascent = ascent * scale;
-    font->_descent = descent * scale;
-    font->_lineGap = gap * scale;
-
+/// The distance fields of every atlas character the font has (a space even without a glyph).
+std::vector<GlyphBitmap> RenderDistanceFields(const stbtt_fontinfo& info, float scale) {
     constexpr int Padding = Font::Padding;
     constexpr unsigned char OnEdge = 128;
     constexpr float DistScale = 128.0f / Padding;
-    struct Bitmap {
-        char32_t cp;
-        int glyph, w, h, xoff, yoff;
-        unsigned char* data;
-    };
-    std::vector<Bitmap> bitmaps;
+    std::vector<GlyphBitmap> bitmaps;
     for (char32_t cp : AtlasCodepoints()) {
         int glyph = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
         if (glyph == 0 && cp != U' ') continue;
@@ -72,7 +62,7 @@ std::unique_ptr<Font> Font::FromMemory(std::vector<std::uint8_t> ttf) {
     std::atomic<std::size_t> next{0};
     auto render = [&] {
         for (std::size_t i; (i = next++) < bitmaps.size();) {
-            Bitmap& b = bitmaps[i];
+            GlyphBitmap& b = bitmaps[i];
             b.data = stbtt_GetGlyphSDF(&info, scale, b.glyph, Padding, OnEdge, DistScale, &b.w,
                                        &b.h, &b.xoff, &b.yoff);
         }
@@ -87,23 +77,39 @@ std::unique_ptr<Font> Font::FromMemory(std::vector<std::uint8_t> ttf) {
     }
     render();
     for (std::thread& helper : helpers) helper.join();
-    for (const Bitmap& b : bitmaps) {
+    return bitmaps;
+}
+
+/// Each glyph's advance and bitmap rectangle; the atlas areas come with the atlas.
+void AddGlyphMetrics(const stbtt_fontinfo& info, float scale,
+                     const std::vector<GlyphBitmap>& bitmaps,
+                     std::unordered_map<char32_t, Glyph>& glyphs) {
+    for (const GlyphBitmap& b : bitmaps) {
         int adv = 0, lsb = 0;
         stbtt_GetGlyphHMetrics(&info, b.glyph, &adv, &lsb);
         Glyph g;
-        g.advance = adv * scale;
+        g.advance = static_cast<float>(adv) * scale;
         g.offset = vec2(b.xoff, b.yoff);
         g.size = vec2(b.w, b.h);
-        font->_glyphs[b.cp] = g;
+        glyphs[b.cp] = g;
     }
-    // Shelf packing, tallest first.
+}
+
+struct ShelfLayout {
+    /// Top-left corner of each bitmap, in the bitmaps' order.
+    std::vector<std::pair<int, int>> at;
+    int height = 0;
+};
+
+/// Shelf packing into `width` columns, tallest first, a pixel of gap around each bitmap.
+ShelfLayout PackShelves(const std::vector<GlyphBitmap>& bitmaps, int width) {
     std::vector<std::size_t> order(bitmaps.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(),
               [&](std::size_t a, std::size_t b) { return bitmaps[a].h > bitmaps[b].h; });
-    const int width = 1024;
     int x = 1, y = 1, shelf = 0;
-    std::vector<std::pair<int, int>> at(bitmaps.size());
+    ShelfLayout layout;
+    layout.at.resize(bitmaps.size());
     for (std::size_t i : order) {
         auto& b = bitmaps[i];
         if (x + b.w + 1 > width) {
@@ -111,40 +117,76 @@ std::unique_ptr<Font> Font::FromMemory(std::vector<std::uint8_t> ttf) {
             y += shelf + 1;
             shelf = 0;
         }
-        at[i] = {x, y};
+        layout.at[i] = {x, y};
         x += b.w + 1;
         shelf = std::max(shelf, b.h);
     }
-    int height = y + shelf + 1;
+    layout.height = y + shelf + 1;
+    return layout;
+}
+
+/// Copies the bitmaps into one single-channel atlas, gives each glyph its atlas area and frees
+/// the bitmaps.
+std::shared_ptr<Texture> BakeAtlas(const std::vector<GlyphBitmap>& bitmaps,
+                                   std::unordered_map<char32_t, Glyph>& glyphs) {
+    const int width = 1024;
+    const ShelfLayout layout = PackShelves(bitmaps, width);
+    const int height = layout.height;
     auto atlas = std::make_shared<Texture>();
     atlas->name = "font";
     atlas->width = width;
     atlas->height = height;
     atlas->channels = 1;
-    atlas->pixels.assign(static_cast<std::size_t>(width) * height, 0);
+    atlas->pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
     for (std::size_t i = 0; i < bitmaps.size(); ++i) {
         auto& b = bitmaps[i];
-        auto [px, py] = at[i];
+        auto [px, py] = layout.at[i];
         for (int row = 0; row < b.h; ++row)
             std::copy_n(
                 b.data + row * b.w, b.w,
                 atlas->pixels.begin() + static_cast<std::ptrdiff_t>((py + row) * width + px));
-        Glyph& g = font->_glyphs[b.cp];
+        Glyph& g = glyphs[b.cp];
         // Texture coordinates have v = 0 at the bottom row of the image.
         float w = static_cast<float>(width), h = static_cast<float>(height);
-        g.uvMin = vec2(px / w, 1 - (py + b.h) / h);
-        g.uvMax = vec2((px + b.w) / w, 1 - py / h);
+        g.uvMin = vec2(static_cast<float>(px) / w, 1 - static_cast<float>(py + b.h) / h);
+        g.uvMax = vec2(static_cast<float>(px + b.w) / w, 1 - static_cast<float>(py) / h);
         if (b.data) stbtt_FreeSDF(b.data, nullptr);
     }
-    font->_atlas = std::move(atlas);
-    // Kerning between the printable ASCII characters (digits and "$" matter most).
+    return atlas;
+}
+
+/// Kerning between the printable ASCII characters (digits and "$" matter most).
+void AddKerning(const stbtt_fontinfo& info, float scale,
+                std::unordered_map<std::uint64_t, float>& kerning) {
     std::array<int, 127> index{};
     for (char32_t c = 32; c < 127; ++c) index[c] = stbtt_FindGlyphIndex(&info, static_cast<int>(c));
     for (char32_t a = 32; a < 127; ++a)
         for (char32_t b = 32; b < 127; ++b) {
             int k = stbtt_GetGlyphKernAdvance(&info, index[a], index[b]);
-            if (k != 0) font->_kerning[(static_cast<std::uint64_t>(a) << 32) | b] = k * scale;
+            if (k != 0)
+                kerning[(static_cast<std::uint64_t>(a) << 32) | b] = static_cast<float>(k) * scale;
         }
+}
+
+}  // namespace
+
+std::unique_ptr<Font> Font::FromMemory(std::vector<std::uint8_t> ttf) {
+    stbtt_fontinfo info;
+    if (ttf.empty() ||
+        !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0)))
+        throw std::runtime_error("not a TrueType font");
+    std::unique_ptr<Font> font(new Font());
+    float scale = stbtt_ScaleForPixelHeight(&info, BakeSize);
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
+    font->_ascent = static_cast<float>(ascent) * scale;
+    font->_descent = static_cast<float>(descent) * scale;
+    font->_lineGap = static_cast<float>(gap) * scale;
+
+    const std::vector<GlyphBitmap> bitmaps = RenderDistanceFields(info, scale);
+    AddGlyphMetrics(info, scale, bitmaps, font->_glyphs);
+    font->_atlas = BakeAtlas(bitmaps, font->_glyphs);
+    AddKerning(info, scale, font->_kerning);
     return font;
 }
 

@@ -37,7 +37,8 @@ public:
 
     bool TargetAlive() const { return !target || target->alive; }
     float PlayLength() const {
-        return loops < 0 ? std::numeric_limits<float>::infinity() : duration * loops;
+        return loops < 0 ? std::numeric_limits<float>::infinity()
+                         : duration * static_cast<float>(loops);
     }
     float Elapsed() const { return _elapsed; }
 
