@@ -1,10 +1,6 @@
 # The game's page: web/index.html, game.js, game.wasm and game.data (the content and a subset
 # of the font) in the build folder. Included from CMakeLists.txt in the browser build.
 
-file(GLOB web_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/engine/platform/web/*.cpp)
-add_library(engine_web STATIC ${web_srcs})
-target_link_libraries(engine_web PUBLIC engine)
-
 # The font, cut down to what the game's texts use: printable ASCII, the few symbols the renderer
 # keeps and U+FFFD, which stands in for anything else. The renderer bakes a distance field for
 # every glyph the font has at start, so each glyph left out is time off the first frame (the

@@ -2,7 +2,7 @@
 
 #include "cargo/BuyerDisplay.h"
 #include "cargo/BuyerZone.h"
-#include "cargo/ShopingCart.h"
+#include "cargo/IItemsSeller.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -56,9 +56,9 @@ void Buyer::Subscribe() {
     BuyerZone* zone = _buyerZone.Get();
     if (!zone) return;
     _zoneSubscriptions +=
-        zone->ShopingCartEntered.Add([this](ShopingCart& c) { OnShopingCartEntered(c); });
+        zone->ShopingCartEntered.Add([this](IItemsSeller& c) { OnShopingCartEntered(c); });
     _zoneSubscriptions +=
-        zone->ShopingCartExited.Add([this](ShopingCart& c) { OnShopingCartExited(c); });
+        zone->ShopingCartExited.Add([this](IItemsSeller& c) { OnShopingCartExited(c); });
 }
 
 void Buyer::Start() {
@@ -70,7 +70,7 @@ void Buyer::Start() {
                                               _colorChanger->GetRandomColor());
 }
 
-void Buyer::OnShopingCartEntered(ShopingCart& cart) {
+void Buyer::OnShopingCartEntered(IItemsSeller& cart) {
     if (_orderPrice != 0) {
         cart.TryGetItemForMoney(*this);
     } else {
@@ -78,7 +78,7 @@ void Buyer::OnShopingCartEntered(ShopingCart& cart) {
     }
 }
 
-void Buyer::OnShopingCartExited(ShopingCart& /*cart*/) {
+void Buyer::OnShopingCartExited(IItemsSeller& /*cart*/) {
     _freeCoroutine.Stop();
 }
 

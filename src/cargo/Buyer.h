@@ -23,7 +23,7 @@ class MeshRenderer;
 }  // namespace engine
 class BuyerDisplay;
 class BuyerZone;
-class ShopingCart;
+class IItemsSeller;
 
 class Buyer : public engine::Component, public IBuyer {
 public:
@@ -63,8 +63,8 @@ public:
     void OnDisable() override;
 
 private:
-    void OnShopingCartEntered(ShopingCart& cart);
-    void OnShopingCartExited(ShopingCart& cart);
+    void OnShopingCartEntered(IItemsSeller& cart);
+    void OnShopingCartExited(IItemsSeller& cart);
     void Subscribe();
 
     int _orderPrice = 0;

@@ -10,6 +10,7 @@
 #include "cargo/IBuyer.h"
 #include "cargo/ICashCollector.h"
 #include "cargo/IItemsRecipient.h"
+#include "cargo/IItemsSeller.h"
 #include "cargo/IItemsSender.h"
 #include "cargo/ItemTransmitter.h"
 #include "cargo/JumpData.h"
@@ -23,6 +24,7 @@ class ShoppingCartDisplay;
 class ShopingCart : public engine::Component,
                     public IItemsRecipient,
                     public IItemsSender,
+                    public IItemsSeller,
                     public ICashCollector {
 public:
     ShopingCart();
@@ -57,10 +59,10 @@ public:
     /// Deactivates the cart's object (at the finish).
     void Hide();
     /// Starts, on the cart, the paid sale of the buyer's order; ItemSold follows its delivery.
-    void TryGetItemForMoney(IBuyer& buyer);
+    void TryGetItemForMoney(IBuyer& buyer) override;
     /// Builds the free sale to `buyer`: every good of its name, one per buyer ReceiveDelay. The
     /// buyer starts it on itself and stops it when the cart leaves.
-    engine::Routine TryGetItemForFree(IBuyer& buyer);
+    engine::Routine TryGetItemForFree(IBuyer& buyer) override;
     /// An obstacle hit: knocks out up to `damage` goods, earliest first; an empty cart wrecks.
     void TakeDamage(int damage);
 
@@ -80,7 +82,6 @@ public:
     std::vector<Item*> Items() const;
     std::size_t Count() const { return Items().size(); }
     bool IsCrashed() const { return _isCrashed; }
-
 
 private:
     void AddItem(Item& item);
