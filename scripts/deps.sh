@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Trolley Dash builds, tests and runs with. Safe to run again.
 # --web also installs what the browser build and its test need (see scripts/web-deps.sh).
-# With --fuzz, also clang and its libFuzzer runtime (for scripts/fuzz.sh).
+# With --fuzz, also clang and its libFuzzer runtime (for scripts/fuzz.sh); with --format,
+# clang-format (for scripts/format.sh).
 set -euo pipefail
 web=0
 if [ "${1:-}" = "--web" ]; then web=1; fi
@@ -22,6 +23,9 @@ if [ "$web" -eq 1 ]; then
 fi
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-dev)
+fi
+if [ "${1:-}" = "--format" ]; then
+  packages+=(clang-format)
 fi
 missing=()
 for p in "${packages[@]}"; do
