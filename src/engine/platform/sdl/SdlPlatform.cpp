@@ -81,8 +81,8 @@ bool SdlPlatform::Open(const SdlOptions& options) {
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && h > usable.h) {
         // Keep the portrait shape on a display shorter than the window.
         float s = static_cast<float>(usable.h) * 0.95f / static_cast<float>(h);
-        w = std::max(1, static_cast<int>(w * s));
-        h = std::max(1, static_cast<int>(h * s));
+        w = std::max(1, static_cast<int>(static_cast<float>(w) * s));
+        h = std::max(1, static_cast<int>(static_cast<float>(h) * s));
     }
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen || IsPhone()) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -168,7 +168,8 @@ vec2 SdlPlatform::ToDrawable(float x, float y) const {
     int ww = 1, wh = 1;
     SDL_GetWindowSize(_window, &ww, &wh);
     vec2 d = DrawableSize();
-    return vec2(x * d.x / std::max(ww, 1), y * d.y / std::max(wh, 1));
+    return vec2(x * d.x / static_cast<float>(std::max(ww, 1)),
+                y * d.y / static_cast<float>(std::max(wh, 1)));
 }
 
 void SdlPlatform::Attach(Scene& scene) {
@@ -286,18 +287,21 @@ void SdlPlatform::HandleEvent(Scene& scene, const SDL_Event& e, const SdlCallbac
                 _pointerDown)
                 break;
             _pointerDown = true;
-            push(PointerEvent::Type::Down, ToDrawable(e.button.x, e.button.y));
+            push(PointerEvent::Type::Down,
+                 ToDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || !_pointerDown || _fingerActive) break;
-            push(PointerEvent::Type::Move, ToDrawable(e.motion.x, e.motion.y));
+            push(PointerEvent::Type::Move,
+                 ToDrawable(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
                 !_pointerDown || _fingerActive)
                 break;
             _pointerDown = false;
-            push(PointerEvent::Type::Up, ToDrawable(e.button.x, e.button.y));
+            push(PointerEvent::Type::Up,
+                 ToDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
             break;
         case SDL_FINGERDOWN: {
             if (_pointerDown) break;  // only the first finger steers
