@@ -54,7 +54,7 @@ public:
     }
 };
 
-/// A soft dark disc on the ground under an object (characters, goods): drawn at `groundHeight`
+/// A soft dark disc on the ground under an object (characters, props): drawn at `groundHeight`
 /// below the object's world position, fading as the object rises.
 class BlobShadow : public Component {
 public:
