@@ -47,6 +47,10 @@ void Apply(const content::PointerAction& a, engine::IPlatform& platform) {
 
 }  // namespace
 
+engine::AppIdentity GameRunner::Identity() {
+    return {.name = "trolley-dash", .title = "Trolley Dash", .fontVariable = "TD_FONT"};
+}
+
 void GameRunner::Prepare(engine::Scene& scene) {
     scene.GetOrAddSystem<SimulationClock>();
 }

@@ -12,6 +12,7 @@
 #include "Options.h"
 #include "Stats.h"
 #include "content/Autopilot.h"
+#include "engine/render/AppIdentity.h"
 
 namespace engine {
 class IPlatform;
@@ -31,6 +32,9 @@ public:
     /// Puts what the runner measures into `scene`; call before a renderer is attached, so the
     /// end of the simulation is noted ahead of the drawing.
     static void Prepare(engine::Scene& scene);
+    /// How the game names itself to the engine: its messages' name, the window's title and
+    /// the variable naming the font file.
+    static engine::AppIdentity Identity();
 
     /// `frameTime` is the real time of one frame as the autopilot should assume it; `launched`
     /// is when the process started, for the first frame's figure.

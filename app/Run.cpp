@@ -25,6 +25,7 @@ namespace {
 std::unique_ptr<engine::IPlatform> OpenWindow(const Options& options, engine::Scene& scene) {
 #ifdef TD_HAVE_SDL
     engine::SdlOptions sdl;
+    sdl.app = GameRunner::Identity();
     // An autoplayed run steps the game like the headless one, frame for frame, so its level
     // lines, frame counts and screenshots do not depend on how fast this machine draws.
     if (options.autoplay) sdl.fixedDelta = 1.0f / options.fps;
@@ -35,7 +36,10 @@ std::unique_ptr<engine::IPlatform> OpenWindow(const Options& options, engine::Sc
     }
     auto platform = std::make_unique<engine::SdlPlatform>();
     if (!platform->Open(sdl)) {
-        std::fprintf(stderr, "%s\n", platform->Error().c_str());
+        std::fprintf(stderr,
+                     "%s. Run without a display with --headless, or under Xvfb: xvfb-run -s "
+                     "'-screen 0 720x1280x24' ./play\n",
+                     platform->Error().c_str());
         return nullptr;
     }
     try {

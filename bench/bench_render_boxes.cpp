@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     SdlOptions options;
-    options.title = "bench_render_boxes";
+    options.app.title = "bench_render_boxes";
     options.width = 720;
     options.height = 1280;
     options.vsync = false;

@@ -152,6 +152,7 @@ int main() {
     app::GameRunner::Prepare(*game->scene);
     game->platform = std::make_unique<engine::WebPlatform>(*game->scene);
     engine::WebOptions web;
+    web.app = app::GameRunner::Identity();
     // ?scale=S draws at S pixels per CSS pixel at most; ?aa=0 turns multisampling off.
     web.maxPixelRatio =
         static_cast<float>(std::clamp(td_web_url_number("scale", web.maxPixelRatio), 0.25, 4.0));

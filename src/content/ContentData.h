@@ -30,6 +30,9 @@ struct ItemLook {
 struct ItemDef {
     std::string name;
     int price = 0;
+    std::string icon;                // a sprite of ItemIcons, shown on shop and buyer boards
+    std::string model;               // a model of ItemModels, the good's detailed look
+    std::string component = "Item";  // one of ItemComponents
     ItemLook look;
 };
 

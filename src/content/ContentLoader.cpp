@@ -14,6 +14,9 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <string_view>
+
+#include "content/ItemLooks.h"
 
 namespace content {
 
@@ -241,6 +244,18 @@ public:
         return v.get<bool>();
     }
 
+    /// A text that must be one of `known`, the names the game has of that kind (`what`).
+    template <std::size_t N>
+    std::string Name(const char* field, const std::array<std::string_view, N>& known,
+                     const char* what) const {
+        std::string s = String(field);
+        if (std::find(known.begin(), known.end(), s) != known.end()) return s;
+        std::string list;
+        for (std::string_view k : known)
+            list += std::string(list.empty() ? "\"" : ", \"") + std::string(k) + "\"";
+        Fail(field, "unknown " + std::string(what) + " \"" + s + "\" (the game has " + list + ")");
+    }
+
     /// One of `choices`; returns its index.
     int Choice(const char* field, std::initializer_list<const char*> choices) const {
         const json& v = Get(field);
@@ -454,12 +469,15 @@ std::vector<ItemDef> ParseItems(const std::string& text, const std::string& file
     std::set<std::string> names;
     root.List("items", MaxItems, [&](const json& v, int i) {
         Reader r(v, file, "items[" + std::to_string(i) + "]");
-        r.Allow({"name", "price", "look"}, "an item");
+        r.Allow({"name", "price", "icon", "model", "component", "look"}, "an item");
         ItemDef item;
         item.name = r.String("name");
         r.SetEntry(r.Entry() + " (\"" + item.name + "\")");
         if (!names.insert(item.name).second) r.Fail("name", "another item already has this name");
         item.price = r.Int("price", 0, 1000000);
+        item.icon = r.Name("icon", ItemIcons, "icon");
+        item.model = r.Name("model", ItemModels, "model");
+        if (r.Has("component")) item.component = r.Name("component", ItemComponents, "component");
         Reader look = r.Child("look", r.Entry() + ".look");
         look.Allow({"shape", "color", "size"}, "a look");
         static const char* shapes[] = {"sphere", "box", "cylinder", "cone"};

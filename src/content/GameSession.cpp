@@ -9,6 +9,7 @@
 #include "content/Layers.h"
 #include "content/LevelTemplates.h"
 #include "content/PlayerTemplate.h"
+#include "content/art/Sprites.h"
 #include "content/models/Models.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/camera/CameraBrain.h"
@@ -19,6 +20,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "engine/render/SpriteLibrary.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -218,6 +220,7 @@ GameSession::GameSession(engine::Scene& scene, const ContentSet& content,
                          const SessionSettings& settings)
     : _impl(std::make_unique<Impl>(scene, content, settings)) {
     Impl& s = *_impl;
+    art::AddSprites(scene.GetOrAddSystem<engine::SpriteLibrary>());
     engine::physics::SetLayerCollision(scene, LayerBoxedGoods, LayerPlayer, false);
     engine::physics::SetLayerCollision(scene, LayerLostGoods, LayerPlayer, false);
     engine::physics::SetLayerCollision(scene, LayerLostGoods, LayerGoods, false);

@@ -261,10 +261,6 @@ void BuildScenery(Scene& scene, Transform& parent, const LevelDef& level) {
 
 }  // namespace
 
-std::string ItemIcon(const std::string& itemName) {
-    return models::GoodsIcon(itemName);
-}
-
 ItemCatalog MakeItemCatalog(const std::vector<ItemDef>& items) {
     ItemCatalog catalog;
     for (const ItemDef& def : items) {
@@ -280,14 +276,13 @@ ItemCatalog MakeItemCatalog(const std::vector<ItemDef>& items) {
                     std::max({def.look.size.x, def.look.size.y, def.look.size.z}) * 0.5f);
             else
                 o.AddComponent<engine::BoxCollider>().SetSize(def.look.size);
-            if (def.name == "Tomatoes")
+            if (def.component == "Tomatoes")
                 o.AddComponent<Tomatoes>();
             else
                 o.AddComponent<Item>();
             return o;
         });
-        catalog[def.name] =
-            std::make_shared<const ItemData>(def.name, def.price, ItemIcon(def.name), tpl);
+        catalog[def.name] = std::make_shared<const ItemData>(def.name, def.price, def.icon, tpl);
     }
     return catalog;
 }

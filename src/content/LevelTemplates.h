@@ -14,9 +14,6 @@ namespace content {
 
 using ItemCatalog = std::map<std::string, std::shared_ptr<const ItemData>>;
 
-/// The sprite name of a kind of goods' picture.
-std::string ItemIcon(const std::string& itemName);
-
 /// One ItemData per kind of goods; each one's template builds a good of that look.
 ItemCatalog MakeItemCatalog(const std::vector<ItemDef>& items);
 

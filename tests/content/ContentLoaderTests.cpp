@@ -171,7 +171,7 @@ TEST(ContentLoader, BrokenLevelsNameFileEntryAndField) {
 TEST(ContentLoader, BrokenItemsNameFileEntryAndField) {
     const std::string file = "items.json";
     auto item = [](const std::string& fields) {
-        return R"({"items": [{"name": "Milk", "price": 15, "look": {"shape": "box", "color": [1, 1, 1, 1], "size": [0.2, 0.4, 0.2]}}, )" +
+        return R"({"items": [{"name": "Milk", "price": 15, "icon": "icon_milk", "model": "milk", "look": {"shape": "box", "color": [1, 1, 1, 1], "size": [0.2, 0.4, 0.2]}}, )" +
                fields + "]}";
     };
     std::vector<BrokenCase> cases = {
@@ -182,28 +182,61 @@ TEST(ContentLoader, BrokenItemsNameFileEntryAndField) {
          "items[1] (\"Tomatoes\")", "price"},
         {"same name twice",
          item(
-             R"({"name": "Milk", "price": 3, "look": {"shape": "sphere", "color": [1, 0, 0, 1], "size": [0.3, 0.3, 0.3]}})"),
+             R"({"name": "Milk", "price": 3, "icon": "icon_tomatoes", "model": "tomatoes", "look": {"shape": "sphere", "color": [1, 0, 0, 1], "size": [0.3, 0.3, 0.3]}})"),
          "items[1]", "name"},
         {"unknown shape",
          item(
-             R"({"name": "Tomatoes", "price": 3, "look": {"shape": "star", "color": [1, 0, 0, 1], "size": [0.3, 0.3, 0.3]}})"),
+             R"({"name": "Tomatoes", "price": 3, "icon": "icon_tomatoes", "model": "tomatoes", "look": {"shape": "star", "color": [1, 0, 0, 1], "size": [0.3, 0.3, 0.3]}})"),
          "items[1] (\"Tomatoes\").look", "shape"},
         {"colour out of range",
          item(
-             R"({"name": "Tomatoes", "price": 3, "look": {"shape": "sphere", "color": [1, 0, 2, 1], "size": [0.3, 0.3, 0.3]}})"),
+             R"({"name": "Tomatoes", "price": 3, "icon": "icon_tomatoes", "model": "tomatoes", "look": {"shape": "sphere", "color": [1, 0, 2, 1], "size": [0.3, 0.3, 0.3]}})"),
          "items[1] (\"Tomatoes\").look", "color[2]"},
         {"short colour",
          item(
-             R"({"name": "Tomatoes", "price": 3, "look": {"shape": "sphere", "color": [1, 0, 0], "size": [0.3, 0.3, 0.3]}})"),
+             R"({"name": "Tomatoes", "price": 3, "icon": "icon_tomatoes", "model": "tomatoes", "look": {"shape": "sphere", "color": [1, 0, 0], "size": [0.3, 0.3, 0.3]}})"),
          "items[1] (\"Tomatoes\").look", "color"},
         {"empty name",
          item(
-             R"({"name": "", "price": 3, "look": {"shape": "sphere", "color": [1, 0, 0, 1], "size": [0.3, 0.3, 0.3]}})"),
+             R"({"name": "", "price": 3, "icon": "icon_tomatoes", "model": "tomatoes", "look": {"shape": "sphere", "color": [1, 0, 0, 1], "size": [0.3, 0.3, 0.3]}})"),
          "items[1]", "name"},
     };
+    // The names of a good's icon, model and component must be ones the game has.
+    const std::string look =
+        R"("look": {"shape": "box", "color": [1, 0, 0, 1], "size": [0.3, 0.3, 0.3]})";
+    struct NameCase {
+        const char* what;
+        std::string fields;
+        const char* field;
+    };
+    const NameCase names[] = {
+        {"unknown icon", R"("icon": "icon_socks", "model": "box")", "icon"},
+        {"icon of a wrong case", R"("icon": "Icon_milk", "model": "box")", "icon"},
+        {"missing icon", R"("model": "box")", "icon"},
+        {"icon not a text", R"("icon": 3, "model": "box")", "icon"},
+        {"unknown model", R"("icon": "coin", "model": "sock")", "model"},
+        {"missing model", R"("icon": "coin")", "model"},
+        {"empty model", R"("icon": "coin", "model": "")", "model"},
+        {"unknown component", R"("icon": "coin", "model": "box", "component": "Socks")",
+         "component"},
+    };
+    for (const NameCase& n : names)
+        cases.push_back({n.what,
+                         item(R"({"name": "Socks", "price": 3, )" + n.fields + ", " + look + "}"),
+                         "items[1] (\"Socks\")", n.field});
     for (auto& c : cases)
         ExpectError(
             c, [&] { ParseItems(c.text, file); }, file);
+    // The message names the unknown name and the ones the game has.
+    try {
+        ParseItems(item(R"({"name": "Socks", "price": 3, "icon": "icon_socks", "model": "box", )" +
+                        look + "}"),
+                   file);
+        FAIL();
+    } catch (const ContentError& e) {
+        EXPECT_NE(std::string(e.what()).find("\"icon_socks\""), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("\"icon_milk\""), std::string::npos) << e.what();
+    }
 }
 
 TEST(ContentLoader, BrokenGameSettingsNameFileEntryAndField) {
@@ -411,7 +444,7 @@ TEST(ContentLoader, AnOverflowNamesTheEntryAndFieldItStandsIn) {
         ExpectError(
             c, [&] { ParseLevel(c.text, file, SomeItems()); }, file);
     const std::string look =
-        R"({"items": [{"name": "Milk", "price": 15, "look": {"shape": "box", "color": [1, 1, 1e400, 1], "size": [0.2, 0.4, 0.2]}}]})";
+        R"({"items": [{"name": "Milk", "price": 15, "icon": "icon_milk", "model": "milk", "look": {"shape": "box", "color": [1, 1, 1e400, 1], "size": [0.2, 0.4, 0.2]}}]})";
     ExpectError(
         {"colour", look, "items[0].look", "color[2]"}, [&] { ParseItems(look, "i.json"); },
         "i.json");

@@ -9,12 +9,12 @@
 #include "content/ContentLoader.h"
 #include "content/Layers.h"
 #include "content/LevelTemplates.h"
+#include "content/art/Sprites.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/render/Material.h"
-#include "engine/render/SpriteLibrary.h"
 #include "engine/ui/Image.h"
 #include "flow/Level.h"
 #include "flow/Platform.h"
@@ -91,7 +91,7 @@ TEST(LevelTemplates, BuyerBoardShowsAGeneratedSmileWhenTheCountHides) {
     engine::GameObject* smile = display.GetGameObject().FindChild("Smile");
     ASSERT_NE(smile, nullptr);
     EXPECT_TRUE(smile->ActiveInHierarchy());
-    const auto& names = engine::SpriteLibrary::BuiltInNames();
+    const auto& names = art::SpriteNames();
     const std::string sprite = smile->GetComponent<engine::Image>()->Sprite();
     EXPECT_NE(std::find(names.begin(), names.end(), sprite), names.end()) << sprite;
 }
@@ -120,7 +120,7 @@ TEST(LevelTemplates, RampStripesCycle) {
                 seen[i].insert(changers[i]->TextureMaterial()->MainTexture());
             }
         }
-        const auto& names = engine::SpriteLibrary::BuiltInNames();
+        const auto& names = art::SpriteNames();
         for (const auto& frames : seen) {
             EXPECT_EQ(frames.size(), 3u);
             for (const std::string& f : frames)

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <set>
 
+#include "content/art/Sprites.h"
 #include "content/models/Models.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
@@ -16,6 +17,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SpriteLibrary.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UIBuild.h"
@@ -111,6 +113,8 @@ protected:
     }
 
     Scene scene;
+    // The game's sprites, painted as the game's scene has them.
+    bool _sprites = (content::art::AddSprites(scene.GetOrAddSystem<SpriteLibrary>()), true);
     SdlPlatform platform;
     int _shots = 0;
 };
@@ -266,7 +270,7 @@ TEST_F(RenderGl, ModelsMakeALevelScene) {
     auto& cart = scene.CreateObject("Cart", &player.GetTransform());
     cart.GetTransform().SetLocalPosition(vec3(0, 0, 1.6f));
     content::models::Cart(scene, cart.GetTransform());
-    const char* kinds[] = {"Tomatoes", "Milk", "Bread", "Juice", "Apples", "Cheese"};
+    const char* kinds[] = {"tomatoes", "milk", "bread", "juice", "apples", "cheese"};
     for (int i = 0; i < 6; ++i) {
         auto& g = scene.CreateObject("Good", &cart.GetTransform());
         g.GetTransform().SetLocalPosition(vec3(-0.5f + 0.5f * (i % 3), 0.6f, 0 + 0.5f * (i / 3)));

@@ -1,7 +1,10 @@
 #include "content/models/Models.h"
 
+#include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
+#include "content/ItemLooks.h"
 #include "content/models/CharacterPose.h"
 #include "content/models/Parts.h"
 #include "engine/core/Scene.h"
@@ -172,45 +175,38 @@ engine::GameObject& CartWreck(Scene& scene, Transform& parent) {
     return root;
 }
 
-std::string GoodsIcon(const std::string& kind) {
-    if (kind == "Tomatoes") return "icon_tomatoes";
-    if (kind == "Milk") return "icon_milk";
-    if (kind == "Bread") return "icon_bread";
-    if (kind == "Juice") return "icon_juice";
-    if (kind == "Apples") return "icon_apples";
-    if (kind == "Cheese") return "icon_cheese";
-    return "coin";
-}
-
-engine::GameObject& Goods(Scene& scene, Transform& parent, const std::string& kind, vec3 size,
+engine::GameObject& Goods(Scene& scene, Transform& parent, const std::string& model, vec3 size,
                           Color color) {
+    if (std::find(content::ItemModels.begin(), content::ItemModels.end(), model) ==
+        content::ItemModels.end())
+        throw std::invalid_argument("Goods: no goods model named \"" + model + "\"");
     // Built one unit large, standing on y = 0, then scaled to the size.
     GameObject& root = Node(scene, "Goods look", parent, vec3(0));
     root.GetTransform().SetLocalScale(size);
     Transform& t = root.GetTransform();
     const Color green{0.25f, 0.6f, 0.2f, 1};
-    if (kind == "Tomatoes" || kind == "Apples") {
+    if (model == "tomatoes" || model == "apples") {
         Part(scene, "Fruit", t, vec3(0, 0.5f, 0), MeshShape::Sphere, vec3(1, 0.92f, 1), color);
         Part(scene, "Stem", t, vec3(0, 0.98f, 0), MeshShape::Cylinder, vec3(0.1f, 0.2f, 0.1f),
-             kind == "Apples" ? Color(0.4f, 0.25f, 0.1f, 1) : green);
-        if (kind == "Apples")
+             model == "apples" ? Color(0.4f, 0.25f, 0.1f, 1) : green);
+        if (model == "apples")
             Part(scene, "Leaf", t, vec3(0.14f, 1.0f, 0), MeshShape::Sphere,
                  vec3(0.3f, 0.06f, 0.16f), green, vec3(0, 0, 20));
         else
             Part(scene, "Leaves", t, vec3(0, 0.95f, 0), MeshShape::Cone, vec3(0.5f, 0.12f, 0.5f),
                  green);
-    } else if (kind == "Milk") {
+    } else if (model == "milk") {
         Part(scene, "Carton", t, vec3(0, 0.4f, 0), MeshShape::Box, vec3(1, 0.8f, 1), color);
         Part(scene, "Label", t, vec3(0, 0.42f, 0), MeshShape::Box, vec3(1.02f, 0.3f, 1.02f),
              Color(0.2f, 0.5f, 0.95f, 1));
         Part(scene, "Roof", t, vec3(0, 0.86f, 0), MeshShape::Box, vec3(0.72f, 0.72f, 1.0f),
              Color(0.2f, 0.5f, 0.95f, 1), vec3(0, 0, 45));
-    } else if (kind == "Bread") {
+    } else if (model == "bread") {
         Part(scene, "Loaf", t, vec3(0, 0.5f, 0), MeshShape::RoundedBox, vec3(1, 1, 1), color);
         for (int i = 0; i < 3; ++i)
             Part(scene, "Cut", t, vec3(0, 0.99f, -0.25f + 0.25f * static_cast<float>(i)),
                  MeshShape::Box, vec3(0.6f, 0.04f, 0.08f), Color(0.98f, 0.86f, 0.6f, 1));
-    } else if (kind == "Juice") {
+    } else if (model == "juice") {
         Part(scene, "Bottle", t, vec3(0, 0.36f, 0), MeshShape::Cylinder, vec3(1, 0.72f, 1), color);
         Part(scene, "Shoulder", t, vec3(0, 0.78f, 0), MeshShape::Cone, vec3(1, 0.16f, 1), color);
         Part(scene, "Neck", t, vec3(0, 0.88f, 0), MeshShape::Cylinder, vec3(0.36f, 0.1f, 0.36f),
@@ -219,7 +215,7 @@ engine::GameObject& Goods(Scene& scene, Transform& parent, const std::string& ki
              Color(0.95f, 0.25f, 0.25f, 1));
         Part(scene, "Label", t, vec3(0, 0.38f, 0), MeshShape::Cylinder, vec3(1.03f, 0.3f, 1.03f),
              Color(1, 0.95f, 0.6f, 1));
-    } else if (kind == "Cheese") {
+    } else if (model == "cheese") {
         // A wedge: a three-sided prism lying on its side.
         auto& lib = scene.GetOrAddSystem<engine::MeshLibrary>();
         engine::MeshRef wedge =

@@ -42,12 +42,11 @@ engine::GameObject& Cart(engine::Scene& scene, engine::Transform& parent);
 /// The same cart bent and broken, lying on the ground.
 engine::GameObject& CartWreck(engine::Scene& scene, engine::Transform& parent);
 
-/// One good of a kind ("Tomatoes", "Milk", "Bread", "Juice", "Apples", "Cheese"; other names
-/// get a plain box), fitted into `size` and coloured with `color`, resting on y = 0.
-engine::GameObject& Goods(engine::Scene& scene, engine::Transform& parent, const std::string& kind,
+/// One good built as the model of that name (one of ItemModels: "tomatoes", "milk", "bread",
+/// "juice", "apples", "cheese", "box"), fitted into `size` and coloured with `color`, resting on
+/// y = 0. Throws std::invalid_argument for another name.
+engine::GameObject& Goods(engine::Scene& scene, engine::Transform& parent, const std::string& model,
                           engine::vec3 size, engine::Color color);
-/// The name of the icon sprite of a kind of goods ("icon_tomatoes"...; "coin" for others).
-std::string GoodsIcon(const std::string& kind);
 
 /// A market stall beside the road: counter, posts and a striped awning, `width` long along the
 /// road; its open side faces +x when `facing` is 1, -x when it is -1.

@@ -13,7 +13,8 @@ constexpr double Tau = 2 * std::numbers::pi;
 /// The first sample index at or after `seconds`, within the buffer.
 std::size_t IndexAt(std::span<float> out, int rate, float seconds) {
     if (!(seconds > 0)) return 0;
-    return std::min(out.size(), static_cast<std::size_t>(std::ceil(seconds * rate)));
+    return std::min(out.size(),
+                    static_cast<std::size_t>(std::ceil(seconds * static_cast<float>(rate))));
 }
 
 }  // namespace
@@ -39,7 +40,8 @@ void AddPartial(std::span<float> out, int rate, float start, float frequency, fl
     const float cr = static_cast<float>(std::cos(w)), sr = static_cast<float>(std::sin(w));
     float c = 1, s = 0;
     const float fall = static_cast<float>(std::exp(-static_cast<double>(decay) / rate));
-    const std::size_t attackSamples = static_cast<std::size_t>(std::max(0.0f, attack) * rate);
+    const std::size_t attackSamples =
+        static_cast<std::size_t>(std::max(0.0f, attack) * static_cast<float>(rate));
     const float floor = 1e-4f;
     float envelope = amplitude;
     std::size_t i = first, k = 0;
@@ -118,7 +120,8 @@ void AddNoise(std::span<float> out, int rate, float start, float seconds, float 
 }
 
 void FadeEdges(std::span<float> out, int rate, float seconds) {
-    const std::size_t n = std::min(out.size() / 2, static_cast<std::size_t>(seconds * rate));
+    const std::size_t n =
+        std::min(out.size() / 2, static_cast<std::size_t>(seconds * static_cast<float>(rate)));
     for (std::size_t i = 0; i < n; ++i) {
         const float g = static_cast<float>(i) / static_cast<float>(n);
         out[i] *= g;

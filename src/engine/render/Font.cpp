@@ -37,8 +37,9 @@ std::u32string DecodeUtf8(std::string_view s) {
     return out;
 }
 
-std::string Font::FindDefault() {
-    if (const char* env = std::getenv("TD_FONT"); env && *env) return env;
+std::string Font::FindDefault(const std::string& variable) {
+    if (!variable.empty())
+        if (const char* env = std::getenv(variable.c_str()); env && *env) return env;
     const char* dirs[] = {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/TTF",
                           "/usr/share/fonts/dejavu", "/usr/local/share/fonts"};
     for (const char* d : dirs) {

@@ -45,9 +45,9 @@ public:
     /// Reads and renders a .ttf file. Throws std::runtime_error when it cannot.
     static std::unique_ptr<Font> Load(const std::string& path);
     static std::unique_ptr<Font> FromMemory(std::vector<std::uint8_t> ttf);
-    /// The game's font (DejaVu Sans Bold) from the TD_FONT environment variable or the usual
-    /// system font folders; "" when none is found.
-    static std::string FindDefault();
+    /// The default font (DejaVu Sans Bold): the path in the environment variable `variable`
+    /// when it is set (and named), else from the usual system font folders; "" when none is found.
+    static std::string FindDefault(const std::string& variable = "");
 
     /// The atlas: one channel, distance to the glyph edge (0.5 on the edge, more inside).
     const TextureRef& Atlas() const { return _atlas; }

@@ -54,12 +54,12 @@ public:
     }
 };
 
-/// A soft dark disc on the ground under an object (characters, goods): drawn at `groundHeight`
+/// A soft dark disc on the ground under an object (characters, props): drawn at `groundHeight`
 /// below the object's world position, fading as the object rises.
 class BlobShadow : public Component {
 public:
-    explicit BlobShadow(float radius = 0.5f, float opacity = 0.35f, float groundHeight = 0)
-        : radius(radius), opacity(opacity), groundHeight(groundHeight) {}
+    explicit BlobShadow(float shadowRadius = 0.5f, float shadowOpacity = 0.35f, float ground = 0)
+        : radius(shadowRadius), opacity(shadowOpacity), groundHeight(ground) {}
     float radius;
     float opacity;
     float groundHeight;

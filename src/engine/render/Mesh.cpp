@@ -146,7 +146,7 @@ MeshRef Cylinder(float radius, float height, int segments) {
     Builder b;
     std::vector<std::uint32_t> top, bottom;
     for (int i = 0; i <= segments; ++i) {
-        float t = static_cast<float>(i) / segments;
+        float t = static_cast<float>(i) / static_cast<float>(segments);
         float a = t * 2 * Pi;
         vec3 n(std::cos(a), 0, std::sin(a));
         bottom.push_back(b.Add({n * radius + vec3(0, -hy, 0), n, {t, 0}}));
@@ -161,7 +161,7 @@ MeshRef Cylinder(float radius, float height, int segments) {
         auto centre = b.Add({vec3(0, s * hy, 0), n, {0.5f, 0.5f}});
         std::vector<std::uint32_t> ring;
         for (int i = 0; i <= segments; ++i) {
-            float a = static_cast<float>(i) / segments * 2 * Pi;
+            float a = static_cast<float>(i) / static_cast<float>(segments) * 2 * Pi;
             vec2 c(std::cos(a), std::sin(a));
             ring.push_back(b.Add({vec3(c.x * radius, s * hy, c.y * radius), n, c * 0.5f + 0.5f}));
         }
@@ -182,7 +182,7 @@ MeshRef Grid(const char* name, float radius, int segments, const std::vector<flo
         std::vector<std::uint32_t> row;
         float sp = std::sin(phi[r]), cp = std::cos(phi[r]);
         for (int i = 0; i <= segments; ++i) {
-            float t = static_cast<float>(i) / segments;
+            float t = static_cast<float>(i) / static_cast<float>(segments);
             float a = t * 2 * Pi;
             vec3 n(sp * std::cos(a), cp, sp * std::sin(a));
             vec3 p = n * radius + vec3(0, lift[r], 0);
@@ -206,7 +206,7 @@ MeshRef Sphere(float radius, int rings, int segments) {
     RequireSegments(segments, 3);
     std::vector<float> phi, lift;
     for (int r = 0; r <= rings; ++r) {
-        phi.push_back(Pi * r / rings);
+        phi.push_back(Pi * static_cast<float>(r) / static_cast<float>(rings));
         lift.push_back(0);
     }
     return Grid("Sphere", radius, segments, phi, lift);
@@ -220,11 +220,11 @@ MeshRef Capsule(float radius, float height, int segments, int rings) {
     float half = height * 0.5f - radius;
     std::vector<float> phi, lift;
     for (int r = 0; r <= rings; ++r) {
-        phi.push_back(Pi * 0.5f * r / rings);
+        phi.push_back(Pi * 0.5f * static_cast<float>(r) / static_cast<float>(rings));
         lift.push_back(half);
     }
     for (int r = 0; r <= rings; ++r) {
-        phi.push_back(Pi * 0.5f + Pi * 0.5f * r / rings);
+        phi.push_back(Pi * 0.5f + Pi * 0.5f * static_cast<float>(r) / static_cast<float>(rings));
         lift.push_back(-half);
     }
     return Grid("Capsule", radius, segments, phi, lift);
@@ -238,7 +238,8 @@ MeshRef Cone(float radius, float height, int segments) {
     Builder b;
     vec3 apex(0, hy, 0);
     for (int i = 0; i < segments; ++i) {
-        float a0 = 2 * Pi * i / segments, a1 = 2 * Pi * (i + 1) / segments;
+        float a0 = 2 * Pi * static_cast<float>(i) / static_cast<float>(segments),
+              a1 = 2 * Pi * static_cast<float>(i + 1) / static_cast<float>(segments);
         vec3 p0(std::cos(a0) * radius, -hy, std::sin(a0) * radius);
         vec3 p1(std::cos(a1) * radius, -hy, std::sin(a1) * radius);
         vec3 mid = (p0 + p1) * 0.5f;

@@ -7,6 +7,7 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <stdexcept>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -324,8 +325,9 @@ struct Renderer::Impl {
     }
 };
 
-Renderer::Renderer(Scene& scene, ProcLoader loader, std::future<std::unique_ptr<Font>> font)
-    : _scene(scene), _impl(std::make_unique<Impl>()) {
+Renderer::Renderer(Scene& scene, ProcLoader loader, AppIdentity app,
+                   std::future<std::unique_ptr<Font>> font)
+    : _scene(scene), _app(std::move(app)), _impl(std::make_unique<Impl>()) {
     auto& I = *_impl;
     std::string missing = I.gl.Load(loader);
     if (!missing.empty()) throw std::runtime_error("the GL context lacks " + missing);
@@ -371,21 +373,23 @@ Renderer::Renderer(Scene& scene, ProcLoader loader, std::future<std::unique_ptr<
     if (font.valid())
         _fontBaking = std::move(font);
     else
-        _font = LoadDefaultFont();
+        _font = LoadDefaultFont(_app);
 }
 
-std::unique_ptr<Font> Renderer::LoadDefaultFont() {
-    std::string fontPath = Font::FindDefault();
+std::unique_ptr<Font> Renderer::LoadDefaultFont(const AppIdentity& app) {
+    std::string fontPath = Font::FindDefault(app.fontVariable);
     if (fontPath.empty()) {
-        std::fprintf(stderr,
-                     "trolley-dash: DejaVuSans-Bold.ttf not found (set TD_FONT); labels are not "
-                     "drawn\n");
+        const std::string hint = app.fontVariable.empty() ? "" : " (set " + app.fontVariable + ")";
+        std::fprintf(
+            stderr, "%s\n",
+            app.Message("DejaVuSans-Bold.ttf not found" + hint + "; labels are not drawn").c_str());
         return nullptr;
     }
     try {
         return Font::Load(fontPath);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "trolley-dash: %s; labels are not drawn\n", e.what());
+        std::fprintf(stderr, "%s\n",
+                     app.Message(std::string(e.what()) + "; labels are not drawn").c_str());
         return nullptr;
     }
 }
@@ -409,52 +413,81 @@ Renderer::~Renderer() {
     I.gl.glDeleteProgram(I.ui);
 }
 
+struct Renderer::Pass {
+    vec2 screen{0};
+    int width = 1, height = 1;
+    Camera* camera = nullptr;
+    Environment defaults;
+    Environment* env = nullptr;
+    DirectionalLight* light = nullptr;
+    glm::mat4 viewProj{1};
+    SpriteLibrary* sprites = nullptr;
+
+    /// The active environment, or the defaults when there is none.
+    const Environment& Env() const { return env ? *env : defaults; }
+};
+
 void Renderer::Render() {
+    Pass pass;
+    BeginFrame(pass);
+    BuildDrawList(pass);
+    SetUpLighting(pass);
+    DrawOpaque();
+    // The sky after the opaque scene, where nothing covered the far plane.
+    DrawSky(pass);
+    DrawTransparent();
+    EndFrame(DrawOverlays(pass));
+}
+
+void Renderer::BeginFrame(Pass& pass) {
     auto& I = *_impl;
     auto& gl = I.gl;
     I.drawCalls = 0;
-    vec2 screen = _scene.ScreenSize();
-    int w = std::max(1, static_cast<int>(screen.x)), h = std::max(1, static_cast<int>(screen.y));
-    float aspect = static_cast<float>(w) / static_cast<float>(h);
+    pass.screen = _scene.ScreenSize();
+    pass.width = std::max(1, static_cast<int>(pass.screen.x));
+    pass.height = std::max(1, static_cast<int>(pass.screen.y));
+    const float aspect = static_cast<float>(pass.width) / static_cast<float>(pass.height);
 
-    Camera* camera = nullptr;
-    if (auto* cams = _scene.GetSystem<Registry<Camera>>()) camera = cams->FirstActive();
-    if (camera) {
-        _view = camera->View(aspect);
+    if (auto* cams = _scene.GetSystem<Registry<Camera>>()) pass.camera = cams->FirstActive();
+    if (pass.camera) {
+        _view = pass.camera->View(aspect);
     } else {
         Camera fallback;
         _view = CameraView{};
         _view.projection = fallback.ProjectionMatrix(aspect);
     }
-    Environment defaults;
-    Environment* env = nullptr;
-    if (auto* envs = _scene.GetSystem<Registry<Environment>>()) env = envs->FirstActive();
-    const Environment& E = env ? *env : defaults;
-    DirectionalLight* light = nullptr;
+    if (auto* envs = _scene.GetSystem<Registry<Environment>>()) pass.env = envs->FirstActive();
     if (auto* lights = _scene.GetSystem<Registry<DirectionalLight>>())
-        light = lights->FirstActive();
+        pass.light = lights->FirstActive();
 
-    gl.glViewport(0, 0, w, h);
-    Color bg = camera ? camera->BackgroundColor() : Color(0.55f, 0.78f, 0.95f, 1);
+    gl.glViewport(0, 0, pass.width, pass.height);
+    Color bg = pass.camera ? pass.camera->BackgroundColor() : Color(0.55f, 0.78f, 0.95f, 1);
     gl.glClearColor(bg.r, bg.g, bg.b, 1);
     gl.glDepthMask(GL_TRUE);
     gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     gl.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glm::mat4 viewProj = _view.ViewProjection();
+    pass.viewProj = _view.ViewProjection();
+}
 
-    // The 3D scene.
-    I.drawList.Clear();
+void Renderer::BuildDrawList(Pass& pass) {
+    auto& list = _impl->drawList;
+    list.Clear();
     auto& library = _scene.GetOrAddSystem<MeshLibrary>();
     auto& sprites = _scene.GetOrAddSystem<SpriteLibrary>();
+    pass.sprites = &sprites;
     if (auto* shadows = _scene.GetSystem<Registry<BlobShadow>>())
-        I.drawList.AddShadows(shadows->All(), library.Plane(), sprites.Get("shadow"));
-    Frustum frustum(viewProj);
+        list.AddShadows(shadows->All(), library.Plane(), sprites.Get("shadow"));
+    Frustum frustum(pass.viewProj);
     if (auto* all = _scene.GetSystem<MeshRenderers>())
-        I.drawList.AddRenderers(all->All(), &frustum, library, sprites);
+        list.AddRenderers(all->All(), &frustum, library, sprites);
     if (auto* ps = _scene.GetSystem<ParticleSystems>())
-        I.drawList.AddParticles(ps->All(), library.Quad());
-    I.drawList.Finish(_view.position);
+        list.AddParticles(ps->All(), library.Quad());
+    list.Finish(_view.position);
+}
 
+void Renderer::SetUpLighting(const Pass& pass) {
+    auto& I = *_impl;
+    auto& gl = I.gl;
     gl.glEnable(GL_DEPTH_TEST);
     gl.glDepthFunc(GL_LEQUAL);
     gl.glEnable(GL_CULL_FACE);
@@ -462,12 +495,14 @@ void Renderer::Render() {
     // Our triangles wind so that cross(b - a, c - a) points outwards; in a left-handed view
     // that is clockwise on screen.
     gl.glFrontFace(GL_CW);
+    const DirectionalLight* light = pass.light;
     vec3 dir = light ? glm::normalize(light->Direction()) : glm::normalize(vec3(0.3f, -1, 0.5f));
     Color lc = light ? light->GetColor() * light->Intensity() : Color(0.6f);
+    const Environment& E = pass.Env();
     for (int i = 0; i < 2; ++i) {
         const auto& U = I.litU[i];
         gl.glUseProgram(I.lit[i]);
-        gl.glUniformMatrix4fv(U.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        gl.glUniformMatrix4fv(U.viewProj, 1, GL_FALSE, glm::value_ptr(pass.viewProj));
         gl.glUniform1i(U.texture, 0);
         gl.glUniform3f(U.lightDir, dir.x, dir.y, dir.z);
         gl.glUniform3f(U.lightColor, lc.r, lc.g, lc.b);
@@ -475,68 +510,99 @@ void Renderer::Render() {
         gl.glUniform3f(U.ambientGround, E.ambientGround.r, E.ambientGround.g, E.ambientGround.b);
         gl.glUniform3f(U.cameraPos, _view.position.x, _view.position.y, _view.position.z);
         gl.glUniform3f(U.fogColor, E.fogColor.r, E.fogColor.g, E.fogColor.b);
-        gl.glUniform2f(U.fogRange, E.fogStart, env ? E.fogEnd : 0.0f);
+        gl.glUniform2f(U.fogRange, E.fogStart, pass.env ? E.fogEnd : 0.0f);
         gl.glUniform1f(U.unlit, 0);
     }
-    I.UploadInstances(I.drawList);
-    I.DrawBatches(I.drawList, false);
-    // The sky after the opaque scene, where nothing covered the far plane.
-    if (env && E.skyGradient) {
-        gl.glDepthMask(GL_FALSE);
-        gl.glDisable(GL_CULL_FACE);
-        gl.glUseProgram(I.sky);
-        glm::mat4 inv = glm::inverse(viewProj);
-        gl.glUniformMatrix4fv(I.skyU.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
-        gl.glUniform3f(I.skyU.zenith, E.skyZenith.r, E.skyZenith.g, E.skyZenith.b);
-        gl.glUniform3f(I.skyU.horizon, E.skyHorizon.r, E.skyHorizon.g, E.skyHorizon.b);
-        gl.glBindVertexArray(I.emptyVao);
-        gl.glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++I.drawCalls;
-        gl.glBindVertexArray(0);
-        gl.glDepthMask(GL_TRUE);
-        gl.glEnable(GL_CULL_FACE);
-    }
+}
 
-    I.DrawBatches(I.drawList, true);
+void Renderer::DrawOpaque() {
+    _impl->UploadInstances(_impl->drawList);
+    _impl->DrawBatches(_impl->drawList, false);
+}
 
-    // Labels in the world, then the screen's UI.
+void Renderer::DrawSky(const Pass& pass) {
+    const Environment& E = pass.Env();
+    if (!pass.env || !E.skyGradient) return;
+    auto& I = *_impl;
+    auto& gl = I.gl;
+    gl.glDepthMask(GL_FALSE);
+    gl.glDisable(GL_CULL_FACE);
+    gl.glUseProgram(I.sky);
+    glm::mat4 inv = glm::inverse(pass.viewProj);
+    gl.glUniformMatrix4fv(I.skyU.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
+    gl.glUniform3f(I.skyU.zenith, E.skyZenith.r, E.skyZenith.g, E.skyZenith.b);
+    gl.glUniform3f(I.skyU.horizon, E.skyHorizon.r, E.skyHorizon.g, E.skyHorizon.b);
+    gl.glBindVertexArray(I.emptyVao);
+    gl.glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++I.drawCalls;
+    gl.glBindVertexArray(0);
+    gl.glDepthMask(GL_TRUE);
+    gl.glEnable(GL_CULL_FACE);
+}
+
+void Renderer::DrawTransparent() {
+    _impl->DrawBatches(_impl->drawList, true);
+}
+
+int Renderer::DrawOverlays(const Pass& pass) {
+    auto& gl = _impl->gl;
     gl.glDisable(GL_CULL_FACE);
     gl.glEnable(GL_BLEND);
     gl.glDepthMask(GL_FALSE);
     int uiQuads = 0;
     if (auto* uiSystem = _scene.GetSystem<UISystem>()) {
         auto canvases = uiSystem->Canvases();
-        I.uiBatch.Clear();
-        // Labels in the world are drawn over it (a label hidden by what it names helps nobody),
-        // the far ones first so the near ones cover them.
-        gl.glDisable(GL_DEPTH_TEST);
-        std::vector<std::pair<float, Canvas*>> world;
-        for (Canvas* c : canvases)
-            if (c->IsWorldSpace()) {
-                vec3 d = c->GetTransform().Position() - _view.position;
-                world.emplace_back(glm::dot(d, d), c);
-            }
-        std::stable_sort(world.begin(), world.end(),
-                         [](const auto& a, const auto& b) { return a.first > b.first; });
-        for (auto& [d, c] : world) I.uiBatch.AddCanvas(*c, GetFont(), sprites, &_view, screen);
-        uiQuads += static_cast<int>(I.uiBatch.QuadCount());
-        I.DrawUi(I.uiBatch, viewProj);
-        I.uiBatch.Clear();
-        for (Canvas* c : canvases)
-            if (!c->IsWorldSpace()) I.uiBatch.AddCanvas(*c, GetFont(), sprites, nullptr);
-        uiQuads += static_cast<int>(I.uiBatch.QuadCount());
-        // Canvas units under a screen-space canvas are pixels, origin bottom-left, y up.
-        I.DrawUi(I.uiBatch, glm::ortho(0.0f, static_cast<float>(w), 0.0f, static_cast<float>(h)));
-        if (!I.warnedSprite && !I.uiBatch.MissingSprite().empty()) {
-            I.warnedSprite = true;
-            std::fprintf(stderr, "trolley-dash: no sprite named \"%s\"; drawn as a plain box\n",
-                         I.uiBatch.MissingSprite().c_str());
-        }
+        uiQuads += DrawWorldLabels(pass, canvases);
+        uiQuads += DrawScreenUi(pass, canvases);
     }
     gl.glDepthMask(GL_TRUE);
     gl.glDisable(GL_BLEND);
     gl.glEnable(GL_DEPTH_TEST);
+    return uiQuads;
+}
 
+int Renderer::DrawWorldLabels(const Pass& pass, const std::vector<Canvas*>& canvases) {
+    auto& I = *_impl;
+    I.uiBatch.Clear();
+    // Labels in the world are drawn over it (a label hidden by what it names helps nobody),
+    // the far ones first so the near ones cover them.
+    I.gl.glDisable(GL_DEPTH_TEST);
+    std::vector<std::pair<float, Canvas*>> world;
+    for (Canvas* c : canvases)
+        if (c->IsWorldSpace()) {
+            vec3 d = c->GetTransform().Position() - _view.position;
+            world.emplace_back(glm::dot(d, d), c);
+        }
+    std::stable_sort(world.begin(), world.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (auto& [d, c] : world)
+        I.uiBatch.AddCanvas(*c, GetFont(), *pass.sprites, &_view, pass.screen);
+    const int quads = static_cast<int>(I.uiBatch.QuadCount());
+    I.DrawUi(I.uiBatch, pass.viewProj);
+    return quads;
+}
+
+int Renderer::DrawScreenUi(const Pass& pass, const std::vector<Canvas*>& canvases) {
+    auto& I = *_impl;
+    I.uiBatch.Clear();
+    for (Canvas* c : canvases)
+        if (!c->IsWorldSpace()) I.uiBatch.AddCanvas(*c, GetFont(), *pass.sprites, nullptr);
+    const int quads = static_cast<int>(I.uiBatch.QuadCount());
+    // Canvas units under a screen-space canvas are pixels, origin bottom-left, y up.
+    I.DrawUi(I.uiBatch, glm::ortho(0.0f, static_cast<float>(pass.width), 0.0f,
+                                   static_cast<float>(pass.height)));
+    if (!I.warnedSprite && !I.uiBatch.MissingSprite().empty()) {
+        I.warnedSprite = true;
+        std::fprintf(stderr, "%s\n",
+                     _app.Message("no sprite named \"" + I.uiBatch.MissingSprite() +
+                                  "\"; drawn as a plain box")
+                         .c_str());
+    }
+    return quads;
+}
+
+void Renderer::EndFrame(int uiQuads) {
+    auto& I = *_impl;
     if (++I.frames % 120 == 0) I.Prune();
     _stats.drawCalls = I.drawCalls;
     _stats.batches = static_cast<int>(I.drawList.batches.size());

@@ -3,7 +3,7 @@
 // the sky, every active mesh renderer (instanced by mesh and material state), blob shadows,
 // particles, world-space labels facing the camera, then the screen-space UI. The platform
 // creates it once a GL context is current and adds it to the scene:
-//   scene.AddSystem<Renderer>(scene, SDL_GL_GetProcAddress);
+//   scene.AddSystem<Renderer>(scene, SDL_GL_GetProcAddress, app);
 
 #include <cstdint>
 #include <future>
@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "engine/core/SceneSystem.h"
+#include "engine/render/AppIdentity.h"
 #include "engine/render/Camera.h"
 
 namespace engine {
 
 class Scene;
 class Font;
+class Canvas;
 
 class Renderer : public SceneSystem {
 public:
@@ -26,8 +28,9 @@ public:
     /// Loads the GL entry points and builds the shaders. Throws std::runtime_error when the
     /// context lacks a function or a shader does not build. The font of labels comes from
     /// `font` when given (it may still be baking, begun before the context existed), else it is
-    /// loaded here.
-    Renderer(Scene& scene, ProcLoader loader, std::future<std::unique_ptr<Font>> font = {});
+    /// loaded here. `app` names who speaks in the renderer's messages and where the font is.
+    Renderer(Scene& scene, ProcLoader loader, AppIdentity app = {},
+             std::future<std::unique_ptr<Font>> font = {});
     ~Renderer() override;
 
     void Render() override;
@@ -51,15 +54,32 @@ public:
     const std::string& GlVersion() const { return _version; }
     /// The font of labels; nullptr when no font file was found (text is then not drawn).
     const Font* GetFont() const;
-    /// The game's font (Font::FindDefault); nullptr, said on stderr, when there is none.
-    static std::unique_ptr<Font> LoadDefaultFont();
+    /// The default font (Font::FindDefault with the app's font variable); nullptr, said on
+    /// stderr, when there is none.
+    static std::unique_ptr<Font> LoadDefaultFont(const AppIdentity& app);
 
     /// The view the last frame was drawn from (from the first active camera, or a default).
     const CameraView& LastView() const { return _view; }
 
 private:
     struct Impl;
+    /// What the passes of one frame share: the screen, the view, the environment and light.
+    struct Pass;
+    // The passes of a frame, in the order Render runs them.
+    void BeginFrame(Pass& pass);
+    void BuildDrawList(Pass& pass);
+    void SetUpLighting(const Pass& pass);
+    void DrawOpaque();
+    void DrawSky(const Pass& pass);
+    void DrawTransparent();
+    /// World labels and the screen's UI; returns the quads drawn.
+    int DrawOverlays(const Pass& pass);
+    int DrawWorldLabels(const Pass& pass, const std::vector<Canvas*>& canvases);
+    int DrawScreenUi(const Pass& pass, const std::vector<Canvas*>& canvases);
+    void EndFrame(int uiQuads);
+
     Scene& _scene;
+    AppIdentity _app;
     std::unique_ptr<Impl> _impl;
     // The font is waited for when text is first drawn.
     mutable std::future<std::unique_ptr<Font>> _fontBaking;

@@ -10,7 +10,7 @@ void SpritePainter::Fill(const std::function<float(vec2)>& distance,
                          const std::function<Color(vec2)>& color) {
     for (int y = 0; y < _t.height; ++y)
         for (int x = 0; x < _t.width; ++x) {
-            vec2 p(x + 0.5f, y + 0.5f);
+            vec2 p(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
             float cover = std::clamp(0.5f - distance(p), 0.0f, 1.0f);
             if (cover <= 0) continue;
             Color src = color(p);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
+#include <stdexcept>
+#include <string_view>
 
+#include "content/ItemLooks.h"
 #include "content/models/CharacterPose.h"
 #include "content/models/Models.h"
 #include "engine/anim/Animator.h"
@@ -104,14 +107,15 @@ TEST(Models, EveryModelBuildsVisibleParts) {
         &content::models::MultiplierBoard(scene, t, 8),
         content::models::Buyer(scene, t).root,
     };
-    for (const char* kind : {"Tomatoes", "Milk", "Bread", "Juice", "Apples", "Cheese", "Socks"})
-        built.push_back(&content::models::Goods(scene, t, kind, vec3(0.3f), Color(1, 0, 0, 1)));
+    for (std::string_view model : content::ItemModels)
+        built.push_back(
+            &content::models::Goods(scene, t, std::string(model), vec3(0.3f), Color(1, 0, 0, 1)));
     for (GameObject* o : built) {
         SCOPED_TRACE(o->Name());
         EXPECT_FALSE(o->GetComponentsInChildren<MeshRenderer>().empty());
     }
-    EXPECT_EQ(content::models::GoodsIcon("Milk"), "icon_milk");
-    EXPECT_EQ(content::models::GoodsIcon("Socks"), "coin");
+    EXPECT_THROW(content::models::Goods(scene, t, "socks", vec3(0.3f), Color(1, 0, 0, 1)),
+                 std::invalid_argument);
 }
 
 TEST(Models, GiftBoxFlapsShutFlatOverTheTop) {

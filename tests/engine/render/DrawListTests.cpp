@@ -19,6 +19,7 @@ struct Fixture : ::testing::Test {
     Scene scene;
     MeshLibrary& meshes = scene.GetOrAddSystem<MeshLibrary>();
     SpriteLibrary& sprites = scene.GetOrAddSystem<SpriteLibrary>();
+    bool _stripes = (sprites.Add("stripes", Texture::Create("stripes", 4, 4, Color(1))), true);
 
     MeshRenderer& Add(MeshShape shape, vec3 pos, Color color, vec3 size = vec3(1)) {
         auto& o = scene.CreateObject("r");
@@ -64,7 +65,7 @@ TEST_F(DrawListTest, SameShapeAndStateIsOneBatchWithEachColourAndSize) {
 TEST_F(DrawListTest, MaterialStateSplitsBatchesAndTransparentOnesComeLast) {
     auto& glass = Add(MeshShape::Box, vec3(0), Color(1, 1, 1, 0.5f));
     auto& striped = Add(MeshShape::Box, vec3(0), Color(1, 1, 1, 1));
-    striped.GetMaterial().SetMainTexture("ramp_0");
+    striped.GetMaterial().SetMainTexture("stripes");
     auto& plain = Add(MeshShape::Box, vec3(0), Color(1, 1, 1, 1));
     auto& glow = Add(MeshShape::Box, vec3(0), Color(1, 1, 1, 1));
     glow.GetMaterial().SetUnlit(true);
@@ -79,7 +80,7 @@ TEST_F(DrawListTest, MaterialStateSplitsBatchesAndTransparentOnesComeLast) {
     for (auto& b : list.batches)
         if (b.texture) {
             ++textured;
-            EXPECT_EQ(b.texture->name, "ramp_0");
+            EXPECT_EQ(b.texture->name, "stripes");
         }
     EXPECT_EQ(textured, 1);
     // Instances are packed batch after batch.

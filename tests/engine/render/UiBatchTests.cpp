@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
 #include "engine/render/SpriteLibrary.h"
+#include "engine/render/SpritePainter.h"
 #include "engine/render/UiBatch.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -15,7 +16,17 @@ using namespace engine;
 
 namespace {
 
+// A nine-sliced panel sprite, painted on first use.
+TextureRef Panel() {
+    auto t = Texture::Create("rounded", 64, 64);
+    SpritePainter(*t).RoundRect({1, 1}, {63, 63}, 22, Color(1));
+    t->border = 24;
+    return t;
+}
+
 struct UiFixture : ::testing::Test {
+    UiFixture() { sprites.Register("rounded", Panel); }
+
     Scene scene;
     SpriteLibrary& sprites = scene.GetOrAddSystem<SpriteLibrary>();
     Canvas& canvas = ui::CreateCanvas(scene, "Canvas");
@@ -176,19 +187,34 @@ TEST(FontLayout, DecodesUtf8AndReplacesBrokenBytes) {
     EXPECT_EQ(DecodeUtf8("\xFFx"), U"\uFFFDx");
 }
 
-TEST(Sprites, EveryBuiltInSpriteHasAPicture) {
-    for (const std::string& name : SpriteLibrary::BuiltInNames()) {
-        SCOPED_TRACE(name);
-        TextureRef t = SpriteLibrary::Generate(name);
-        ASSERT_TRUE(t);
-        ASSERT_GT(t->width, 0);
-        std::size_t opaque = 0;
-        for (std::size_t i = 3; i < t->pixels.size(); i += 4) opaque += t->pixels[i] > 100;
-        EXPECT_GT(opaque, 0u);
-    }
-    EXPECT_FALSE(SpriteLibrary::Generate("nothing"));
+TEST(Sprites, ARegisteredPainterRunsOnceOnFirstUse) {
     Scene scene;
     auto& lib = scene.GetOrAddSystem<SpriteLibrary>();
-    EXPECT_EQ(lib.Get("coin"), lib.Get("coin"));  // made once
-    EXPECT_TRUE(lib.Has("hand"));
+    int painted = 0;
+    lib.Register("panel", [&] {
+        ++painted;
+        return Panel();
+    });
+    EXPECT_EQ(painted, 0);
+    EXPECT_TRUE(lib.Has("panel"));
+    TextureRef first = lib.Get("panel");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(lib.Get("panel"), first);
+    EXPECT_EQ(painted, 1);
+    // A new painter under the name replaces the painted sprite.
+    lib.Register("panel", [] { return Texture::Create("other", 4, 4, Color(1)); });
+    EXPECT_EQ(lib.Get("panel")->name, "other");
+    EXPECT_FALSE(lib.Get("nothing"));
+    EXPECT_FALSE(lib.Has("nothing"));
+}
+
+TEST(Sprites, TheBlobShadowIsTheEnginesOwn) {
+    Scene scene;
+    auto& lib = scene.GetOrAddSystem<SpriteLibrary>();
+    EXPECT_EQ(lib.Names(), std::vector<std::string>{"shadow"});
+    TextureRef shadow = lib.Get("shadow");
+    ASSERT_TRUE(shadow);
+    // Dark in the middle, clear at the corners.
+    EXPECT_GT(shadow->GetPixel(32, 32).a, 0.9f);
+    EXPECT_EQ(shadow->GetPixel(0, 0).a, 0.0f);
 }

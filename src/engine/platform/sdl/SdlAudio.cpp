@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <string>
+#include <utility>
 
 namespace engine {
 
@@ -13,7 +15,7 @@ void Callback(void* user, Uint8* stream, int len) {
 }
 }  // namespace
 
-SdlAudio::SdlAudio() = default;
+SdlAudio::SdlAudio(AppIdentity app) : _app(std::move(app)) {}
 
 SdlAudio::~SdlAudio() {
     if (_musicMaker.joinable()) _musicMaker.join();
@@ -25,7 +27,10 @@ bool SdlAudio::Open() {
     if (_device) return true;
     if (!_initialised) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            std::fprintf(stderr, "trolley-dash: no sound (%s); playing silently\n", SDL_GetError());
+            std::fprintf(
+                stderr, "%s\n",
+                _app.Message(std::string("no sound (") + SDL_GetError() + "); playing silently")
+                    .c_str());
             return false;
         }
         _initialised = true;
@@ -39,8 +44,10 @@ bool SdlAudio::Open() {
     want.userdata = this;
     _device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (!_device) {
-        std::fprintf(stderr, "trolley-dash: no sound device (%s); playing silently\n",
-                     SDL_GetError());
+        std::fprintf(
+            stderr, "%s\n",
+            _app.Message(std::string("no sound device (") + SDL_GetError() + "); playing silently")
+                .c_str());
         return false;
     }
     {

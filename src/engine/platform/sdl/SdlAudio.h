@@ -9,6 +9,7 @@
 
 #include "engine/audio/IAudioOutput.h"
 #include "engine/audio/Mixer.h"
+#include "engine/render/AppIdentity.h"
 
 namespace engine {
 
@@ -17,7 +18,8 @@ public:
     /// Voices mixed at once; a one-shot beyond that replaces the oldest.
     static constexpr std::size_t MaxVoices = Mixer::MaxVoices;
 
-    SdlAudio();
+    /// `app` names who speaks in the line said when there is no sound.
+    explicit SdlAudio(AppIdentity app = {});
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
@@ -39,6 +41,7 @@ public:
     int SampleRate() const { return _mixer.SampleRate(); }
 
 private:
+    AppIdentity _app;
     std::mutex _mutex;
     Mixer _mixer;
     AudioClipPtr _wantedMusic;  // the latest SetMusic, guarded by _mutex

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <future>
+#include <vector>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Scene.h"
@@ -25,10 +26,79 @@ bool IsPhone() {
 #endif
 }
 
-std::string NoDisplay(const char* what) {
-    return std::string("trolley-dash: cannot open a window (") + what +
-           "). Run without a display with --headless, or under Xvfb: xvfb-run -s '-screen 0 "
-           "720x1280x24' ./play";
+struct GlAttempt {
+    int profile, major, minor, samples;
+};
+
+/// The contexts asked for in turn: GL ES 3.0, then desktop GL 3.3; with multisampling, then
+/// without.
+std::vector<GlAttempt> GlAttempts(int msaa) {
+    std::vector<GlAttempt> attempts;
+    for (int samples : {msaa, 0}) {
+        attempts.push_back({SDL_GL_CONTEXT_PROFILE_ES, 3, 0, samples});
+        attempts.push_back({SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, samples});
+        if (samples == 0) break;
+    }
+    return attempts;
+}
+
+void SetGlAttributes(const GlAttempt& a) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, a.samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.samples);
+}
+
+/// The hints SDL must have before its video starts. True when it is we who forced EGL on X11.
+bool SetVideoHints() {
+    // A touch is a touch: no mouse events made from it and no touch events made from the mouse.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait");
+    // On X11 a GL window through EGL opens in half the time of GLX's visual search (about
+    // 60 ms against 170 ms on Mesa under Xvfb), unless the user chose.
+    const bool forcedEgl = SDL_GetHint(SDL_HINT_VIDEO_X11_FORCE_EGL) == nullptr;
+    if (forcedEgl) SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    return forcedEgl;
+}
+
+/// Keeps the portrait shape on a display shorter than the window.
+void FitToDisplay(int& w, int& h) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && h > usable.h) {
+        float s = static_cast<float>(usable.h) * 0.95f / static_cast<float>(h);
+        w = std::max(1, static_cast<int>(static_cast<float>(w) * s));
+        h = std::max(1, static_cast<int>(static_cast<float>(h) * s));
+    }
+}
+
+/// Opens a window and its context with the first of `attempts` that works; false (SDL's last
+/// reason in `lastError`) when none does.
+bool TryWindows(const std::vector<GlAttempt>& attempts, const std::string& title, int w, int h,
+                Uint32 flags, SDL_Window*& window, void*& context, std::string& lastError) {
+    for (const GlAttempt& a : attempts) {
+        SetGlAttributes(a);
+        window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                                  h, flags);
+        if (!window) {
+            lastError = SDL_GetError();
+            continue;
+        }
+        context = SDL_GL_CreateContext(window);
+        if (context) return true;
+        lastError = SDL_GetError();
+        SDL_DestroyWindow(window);
+        window = nullptr;
+    }
+    return false;
 }
 
 }  // namespace
@@ -60,84 +130,53 @@ bool SdlPlatform::Open(const SdlOptions& options) {
     _options = options;
     // The font atlas needs no GL: it bakes while SDL opens the window and the GL context.
     if (!_fontBaking.valid())
-        _fontBaking = std::async(std::launch::async, &Renderer::LoadDefaultFont);
-    // A touch is a touch: no mouse events made from it and no touch events made from the mouse.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
-    SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait");
-    // On X11 a GL window through EGL opens in half the time of GLX's visual search (about
-    // 60 ms against 170 ms on Mesa under Xvfb), unless the user chose.
-    const bool forcedEgl = SDL_GetHint(SDL_HINT_VIDEO_X11_FORCE_EGL) == nullptr;
-    if (forcedEgl) SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+        _fontBaking = std::async(std::launch::async,
+                                 [app = options.app] { return Renderer::LoadDefaultFont(app); });
+    const bool forcedEgl = SetVideoHints();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         _error = NoDisplay(SDL_GetError());
         return false;
     }
     _videoInit = true;
-
-    int w = options.width, h = options.height;
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && h > usable.h) {
-        // Keep the portrait shape on a display shorter than the window.
-        float s = static_cast<float>(usable.h) * 0.95f / static_cast<float>(h);
-        w = std::max(1, static_cast<int>(w * s));
-        h = std::max(1, static_cast<int>(h * s));
-    }
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen || IsPhone()) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
-
-    struct Attempt {
-        int profile, major, minor, samples;
-    };
-    std::vector<Attempt> attempts;
-    for (int samples : {options.msaa, 0}) {
-        attempts.push_back({SDL_GL_CONTEXT_PROFILE_ES, 3, 0, samples});
-        attempts.push_back({SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, samples});
-        if (samples == 0) break;
-    }
     std::string lastError;
-    auto open = [&] {
-        for (const Attempt& a : attempts) {
-            SDL_GL_ResetAttributes();
-            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
-            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
-            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
-            SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-            SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-            SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-            SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-            SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, a.samples > 0 ? 1 : 0);
-            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.samples);
-            _window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                       SDL_WINDOWPOS_CENTERED, w, h, flags);
-            if (!_window) {
-                lastError = SDL_GetError();
-                continue;
-            }
-            _context = SDL_GL_CreateContext(_window);
-            if (_context) return true;
-            lastError = SDL_GetError();
-            SDL_DestroyWindow(_window);
-            _window = nullptr;
-        }
-        return false;
-    };
-    if (!open() && forcedEgl) {
-        // No EGL for this X display: the GLX way, then.
-        SDL_GL_UnloadLibrary();
-        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
-        open();
-    }
-    if (!_window || !_context) {
+    if (!OpenWindow(forcedEgl, lastError)) {
         _error = NoDisplay(lastError.c_str());
         return false;
     }
+    SetUpContext();
+    if (options.audio) {
+        _audio = std::make_unique<SdlAudio>(options.app);
+        if (!_audio->Open()) _audio.reset();
+    }
+    _lastCounter = SDL_GetPerformanceCounter();
+    return true;
+}
+
+std::string SdlPlatform::NoDisplay(const char* what) const {
+    return _options.app.Message(std::string("cannot open a window (") + what + ")");
+}
+
+bool SdlPlatform::OpenWindow(bool forcedEgl, std::string& lastError) {
+    int w = _options.width, h = _options.height;
+    FitToDisplay(w, h);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (_options.fullscreen || IsPhone()) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (_options.hidden) flags |= SDL_WINDOW_HIDDEN;
+    const std::vector<GlAttempt> attempts = GlAttempts(_options.msaa);
+    const std::string& title = _options.app.title;
+    if (!TryWindows(attempts, title, w, h, flags, _window, _context, lastError) && forcedEgl) {
+        // No EGL for this X display: the GLX way, then.
+        SDL_GL_UnloadLibrary();
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+        TryWindows(attempts, title, w, h, flags, _window, _context, lastError);
+    }
+    return _window && _context;
+}
+
+void SdlPlatform::SetUpContext() {
     SDL_GL_MakeCurrent(_window, static_cast<SDL_GLContext>(_context));
-    _vsync = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
-    if (!options.vsync) SDL_GL_SetSwapInterval(0);
+    _vsync = _options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!_options.vsync) SDL_GL_SetSwapInterval(0);
     auto getString =
         reinterpret_cast<const unsigned char* (*)(unsigned)>(SDL_GL_GetProcAddress("glGetString"));
     if (getString) {
@@ -149,12 +188,6 @@ bool SdlPlatform::Open(const SdlOptions& options) {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && std::string(driver) == "offscreen")
         _glFinish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
-    if (options.audio) {
-        _audio = std::make_unique<SdlAudio>();
-        if (!_audio->Open()) _audio.reset();
-    }
-    _lastCounter = SDL_GetPerformanceCounter();
-    return true;
 }
 
 vec2 SdlPlatform::DrawableSize() const {
@@ -168,14 +201,15 @@ vec2 SdlPlatform::ToDrawable(float x, float y) const {
     int ww = 1, wh = 1;
     SDL_GetWindowSize(_window, &ww, &wh);
     vec2 d = DrawableSize();
-    return vec2(x * d.x / std::max(ww, 1), y * d.y / std::max(wh, 1));
+    return vec2(x * d.x / static_cast<float>(std::max(ww, 1)),
+                y * d.y / static_cast<float>(std::max(wh, 1)));
 }
 
 void SdlPlatform::Attach(Scene& scene) {
     _scene = &scene;
     scene.SetScreenSize(DrawableSize());
     _renderer = &scene.AddSystem<Renderer>(
-        scene, reinterpret_cast<Renderer::ProcLoader>(SDL_GL_GetProcAddress),
+        scene, reinterpret_cast<Renderer::ProcLoader>(SDL_GL_GetProcAddress), _options.app,
         std::move(_fontBaking));
     if (_audio) scene.GetOrAddSystem<AudioSystem>().SetOutput(_audio.get());
 }
@@ -286,18 +320,21 @@ void SdlPlatform::HandleEvent(Scene& scene, const SDL_Event& e, const SdlCallbac
                 _pointerDown)
                 break;
             _pointerDown = true;
-            push(PointerEvent::Type::Down, ToDrawable(e.button.x, e.button.y));
+            push(PointerEvent::Type::Down,
+                 ToDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || !_pointerDown || _fingerActive) break;
-            push(PointerEvent::Type::Move, ToDrawable(e.motion.x, e.motion.y));
+            push(PointerEvent::Type::Move,
+                 ToDrawable(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
                 !_pointerDown || _fingerActive)
                 break;
             _pointerDown = false;
-            push(PointerEvent::Type::Up, ToDrawable(e.button.x, e.button.y));
+            push(PointerEvent::Type::Up,
+                 ToDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
             break;
         case SDL_FINGERDOWN: {
             if (_pointerDown) break;  // only the first finger steers

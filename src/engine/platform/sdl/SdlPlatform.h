@@ -18,6 +18,7 @@
 #include "engine/core/Pointer.h"
 #include "engine/platform/IPlatform.h"
 #include "engine/platform/PointerTrack.h"
+#include "engine/render/AppIdentity.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -30,7 +31,8 @@ class Renderer;
 class SdlAudio;
 
 struct SdlOptions {
-    std::string title = "Trolley Dash";
+    /// Who runs: the window's title, the name on the platform's messages, the font variable.
+    AppIdentity app;
     /// Window size in screen coordinates (portrait by default); shrunk to fit the display.
     int width = 720;
     int height = 1280;
@@ -67,7 +69,7 @@ public:
     SdlPlatform& operator=(const SdlPlatform&) = delete;
 
     /// Opens the window and the GL context. False when it cannot; Error() then holds one line
-    /// saying why and how to run without a display.
+    /// saying why ("<name>: cannot open a window (<SDL's reason>)").
     bool Open(const SdlOptions& options);
     const std::string& Error() const { return _error; }
     bool IsOpen() const { return _window != nullptr; }
@@ -111,6 +113,11 @@ public:
     static std::string PrefPath(const std::string& organisation, const std::string& app);
 
 private:
+    std::string NoDisplay(const char* what) const;
+    /// The window and its GL context, through EGL and then GLX where we forced EGL.
+    bool OpenWindow(bool forcedEgl, std::string& lastError);
+    /// Vsync, the GL version, and the per-frame finish on drivers that never present.
+    void SetUpContext();
     void HandleEvent(Scene& scene, const SDL_Event& e, const SdlCallbacks& callbacks);
     void EnterBackground(const SdlCallbacks& callbacks);
     void LeaveBackground(const SdlCallbacks& callbacks);

@@ -139,7 +139,7 @@ bool WebPlatform::Open(const WebOptions& options) {
         EM_FALSE;  // the renderer needs WebGL2 only; asking costs time
     _context = emscripten_webgl_create_context(c, &attrs);
     if (_context <= 0) {
-        _error = "trolley-dash: this browser offers no WebGL2 on the page's canvas";
+        _error = options.app.Message("this browser offers no WebGL2 on the page's canvas");
         _context = 0;
         return false;
     }
@@ -175,7 +175,7 @@ void WebPlatform::UpdateSize() {
 void WebPlatform::Attach() {
     UpdateSize();
     _scene.SetScreenSize(_size);
-    _renderer = &_scene.AddSystem<Renderer>(_scene, &GlProc);
+    _renderer = &_scene.AddSystem<Renderer>(_scene, &GlProc, _options.app);
     if (_audio) _scene.GetOrAddSystem<AudioSystem>().SetOutput(_audio.get());
 }
 

@@ -18,6 +18,7 @@
 #include "engine/core/Pointer.h"
 #include "engine/platform/IPlatform.h"
 #include "engine/platform/PointerTrack.h"
+#include "engine/render/AppIdentity.h"
 
 namespace engine {
 
@@ -26,6 +27,8 @@ class Renderer;
 class WebAudio;
 
 struct WebOptions {
+    /// Who runs: the name on the platform's messages (the page itself carries the title).
+    AppIdentity app;
     /// The canvas, as a CSS selector.
     std::string canvas = "#canvas";
     /// Drawing pixels per CSS pixel at most: phones report 3, and a 3x frame costs more to fill

@@ -6,6 +6,8 @@
 var DIR = '/data';
 var storage = {syncs: 0, errors: 0, busy: false, again: false, loaded: false};
 Module.tdStorage = storage;
+// The page names the app its messages start with (Module.appName); none when it does not.
+function say(text) { console.error(Module.appName ? Module.appName + ': ' + text : text); }
 
 // Writes the folder to IndexedDB. A write that starts while one runs is folded into a next
 // one; a failed write (a file renamed under it) is tried once more.
@@ -19,7 +21,7 @@ function run(retry) {
                 return;
             }
             storage.errors++;
-            console.error('trolley-dash: saving to the browser storage failed: ' + err);
+            say('saving to the browser storage failed: ' + err);
         } else {
             storage.syncs++;
         }
@@ -78,9 +80,7 @@ Module.preRun.push(function() {
     addRunDependency('td-storage');
     FS.syncfs(true, function(err) {
         if (err)
-            console.error(
-                'trolley-dash: the browser storage cannot be read (' + err +
-                '); playing without a saved game');
+            say('the browser storage cannot be read (' + err + '); playing without a saved game');
         storage.loaded = true;
         watch();
         removeRunDependency('td-storage');

@@ -1,5 +1,5 @@
-// The sprites the game draws in code: UI shapes, the coin, smiles, goods icons, the hand of the
-// controls hint, the boost overlay, the blob shadow, the ramp stripes and the cart's wire mesh.
+#include "content/art/Sprites.h"
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -7,14 +7,21 @@
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/SpritePainter.h"
 
-namespace engine {
+namespace content::art {
 
 namespace {
+
+using engine::Color;
+using engine::SpritePainter;
+using engine::Texture;
+using engine::TextureRef;
+using engine::vec2;
 
 constexpr float Pi = 3.14159265f;
 
 Color Rgb(int r, int g, int b, float a = 1) {
-    return Color(r / 255.0f, g / 255.0f, b / 255.0f, a);
+    return Color(static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f,
+                 static_cast<float>(b) / 255.0f, a);
 }
 
 std::shared_ptr<Texture> Canvas(const std::string& name, int w, int h = 0) {
@@ -46,17 +53,6 @@ TextureRef Button() {
     p.RoundRect({2, 2}, {94, 86}, 30, Color(1));
     p.RoundRect({12, 8}, {84, 30}, 11, Color(1, 1, 1, 0.35f));
     t->border = 36;
-    return t;
-}
-
-TextureRef Shadow() {
-    auto t = Canvas("shadow", 64);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) {
-            float d = std::hypot(x + 0.5f - 32, y + 0.5f - 32) / 32;
-            float a = d >= 1 ? 0 : (1 - d * d) * (1 - d * d);
-            t->SetPixel(x, y, Color(0, 0, 0, a));
-        }
     return t;
 }
 
@@ -150,7 +146,7 @@ TextureRef IconBread() {
     p.RoundRect({14, 44}, {114, 96}, 26, Rgb(180, 110, 40));
     p.RoundRect({18, 40}, {110, 88}, 24, Rgb(225, 160, 70));
     for (int i = 0; i < 3; ++i) {
-        float x = 40 + i * 24.0f;
+        float x = 40 + static_cast<float>(i) * 24.0f;
         p.Line({x - 6, 54}, {x + 6, 72}, 5, Rgb(250, 215, 150));
     }
     return t;
@@ -217,8 +213,8 @@ TextureRef BoostOverlay() {
     auto t = Canvas("boost_overlay", 128, 256);
     SpritePainter p(*t);
     for (int i = 0; i < 9; ++i) {
-        float y = 12.0f + i * 27.0f;
-        float len = 18.0f + (i * 37 % 23);
+        float y = 12.0f + static_cast<float>(i) * 27.0f;
+        float len = 18.0f + static_cast<float>(i * 37 % 23);
         p.Line({2, y}, {2 + len, y + 6}, 3, Color(1, 1, 1, 0.7f));
         p.Line({126, y + 13}, {126 - len, y + 19}, 3, Color(1, 1, 1, 0.7f));
     }
@@ -232,7 +228,10 @@ TextureRef RampStripes(const std::string& name, int frame) {
     Color a = Rgb(255, 200, 30), b = Rgb(235, 70, 40);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
-            float v = std::fmod(y + std::abs(x - 31.5f) * 0.8f + frame * 64.0f / 3.0f, 64.0f);
+            float v =
+                std::fmod(static_cast<float>(y) + std::abs(static_cast<float>(x) - 31.5f) * 0.8f +
+                              static_cast<float>(frame) * 64.0f / 3.0f,
+                          64.0f);
             t->SetPixel(x, y, v < 32 ? a : b);
         }
     return t;
@@ -274,7 +273,6 @@ const std::unordered_map<std::string, Maker>& Makers() {
         {"circle", Circle},
         {"rounded", Rounded},
         {"button", Button},
-        {"shadow", Shadow},
         {"coin", Coin},
         {"smile_happy", [] { return Smile("smile_happy", 0); }},
         {"smile_grin", [] { return Smile("smile_grin", 1); }},
@@ -298,7 +296,7 @@ const std::unordered_map<std::string, Maker>& Makers() {
 
 }  // namespace
 
-const std::vector<std::string>& SpriteLibrary::BuiltInNames() {
+const std::vector<std::string>& SpriteNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> n;
         for (auto& [k, v] : Makers()) n.push_back(k);
@@ -308,9 +306,8 @@ const std::vector<std::string>& SpriteLibrary::BuiltInNames() {
     return names;
 }
 
-TextureRef SpriteLibrary::Generate(const std::string& name) {
-    auto it = Makers().find(name);
-    return it == Makers().end() ? nullptr : it->second();
+void AddSprites(engine::SpriteLibrary& sprites) {
+    for (auto& [name, maker] : Makers()) sprites.Register(name, maker);
 }
 
-}  // namespace engine
+}  // namespace content::art
