@@ -12,7 +12,7 @@
 #include "Options.h"
 #include "Stats.h"
 #include "content/Autopilot.h"
-#include "engine/render/AppIdentity.h"
+#include "engine/core/AppIdentity.h"
 
 namespace engine {
 class IPlatform;

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/AppIdentity.h"
 #include "engine/core/SceneSystem.h"
-#include "engine/render/AppIdentity.h"
 #include "engine/render/Camera.h"
 
 namespace engine {

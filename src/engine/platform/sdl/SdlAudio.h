@@ -9,7 +9,7 @@
 
 #include "engine/audio/IAudioOutput.h"
 #include "engine/audio/Mixer.h"
-#include "engine/render/AppIdentity.h"
+#include "engine/core/AppIdentity.h"
 
 namespace engine {
 

@@ -14,11 +14,11 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/AppIdentity.h"
 #include "engine/core/Math.h"
 #include "engine/core/Pointer.h"
 #include "engine/platform/IPlatform.h"
 #include "engine/platform/PointerTrack.h"
-#include "engine/render/AppIdentity.h"
 
 namespace engine {
 
