@@ -12,7 +12,8 @@ namespace {
 
 /// What sorting every sample gives: element floor(share * n).
 double ExactPercentile(std::vector<double> v, double share) {
-    const auto k = std::min(v.size() - 1, static_cast<std::size_t>(share * v.size()));
+    const auto k =
+        std::min(v.size() - 1, static_cast<std::size_t>(share * static_cast<double>(v.size())));
     std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
     return v[k];
 }
@@ -52,7 +53,8 @@ TEST(FrameTimes, MeanAndP99AgreeWithKeepingEveryFrame) {
         double sum = 0;
         for (double v : all) sum += v;
         EXPECT_EQ(times.Count(), all.size());
-        EXPECT_NEAR(times.Mean(), sum / all.size(), 1e-9 * sum / all.size());
+        const double count = static_cast<double>(all.size());
+        EXPECT_NEAR(times.Mean(), sum / count, 1e-9 * sum / count);
         for (double share : {0.5, 0.99}) {
             const double exact = ExactPercentile(all, share);
             EXPECT_NEAR(times.Percentile(share), exact, 0.026 * exact) << "share " << share;

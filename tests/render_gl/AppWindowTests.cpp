@@ -51,7 +51,8 @@ struct Png {
             ++counts[(rgb[i] >> 3) << 10 | (rgb[i + 1] >> 3) << 5 | (rgb[i + 2] >> 3)];
         std::size_t top = 0;
         for (auto& [c, n] : counts) top = std::max(top, n);
-        commonestShare = rgb.empty() ? 1.0 : static_cast<double>(top) * 3 / rgb.size();
+        commonestShare =
+            rgb.empty() ? 1.0 : static_cast<double>(top) * 3 / static_cast<double>(rgb.size());
         return counts.size();
     }
 };

@@ -50,7 +50,7 @@ struct Picture {
                     std::abs(p.b - c.b) > tol)
                     ++n;
             }
-        return total ? static_cast<float>(n) / total : 0;
+        return total ? static_cast<float>(n) / static_cast<float>(total) : 0;
     }
     /// Pixels in the box darker than a dark grey.
     int DarkPixels(int x0, int y0, int x1, int y1) const {
@@ -133,8 +133,9 @@ TEST_F(RenderGl, DrawsLitMeshesInFrontOfTheBackground) {
                                 MeshShape::Sphere, MeshShape::Capsule,    MeshShape::Cone};
     for (int i = 0; i < 6; ++i) {
         auto& o = scene.CreateObject("Thing");
-        o.GetTransform().SetPosition(vec3(-2.5f + i, 0.5f, 2));
-        o.AddComponent<MeshRenderer>(shapes[i], vec3(0.8f), Color(0.2f + 0.15f * i, 0.3f, 0.8f, 1));
+        o.GetTransform().SetPosition(vec3(-2.5f + static_cast<float>(i), 0.5f, 2));
+        o.AddComponent<MeshRenderer>(shapes[i], vec3(0.8f),
+                                     Color(0.2f + 0.15f * static_cast<float>(i), 0.3f, 0.8f, 1));
     }
     Picture p = Frame();
     ASSERT_EQ(p.width, 360);
@@ -273,7 +274,8 @@ TEST_F(RenderGl, ModelsMakeALevelScene) {
     const char* kinds[] = {"tomatoes", "milk", "bread", "juice", "apples", "cheese"};
     for (int i = 0; i < 6; ++i) {
         auto& g = scene.CreateObject("Good", &cart.GetTransform());
-        g.GetTransform().SetLocalPosition(vec3(-0.5f + 0.5f * (i % 3), 0.6f, 0 + 0.5f * (i / 3)));
+        g.GetTransform().SetLocalPosition(vec3(-0.5f + 0.5f * static_cast<float>(i % 3), 0.6f,
+                                               0 + 0.5f * static_cast<float>(i / 3)));
         content::models::Goods(scene, g.GetTransform(), kinds[i], vec3(0.4f),
                                Color(0.9f, 0.3f, 0.2f, 1));
     }
