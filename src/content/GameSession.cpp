@@ -21,7 +21,6 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteLibrary.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIBuild.h"
@@ -44,18 +43,6 @@
 namespace content {
 
 namespace {
-
-/// The centre of a button that is fully shown and can be pressed.
-template <class B>
-std::optional<glm::vec2> PressableAt(const B* button, glm::vec2 screen) {
-    if (!button || !button->GetGameObject().ActiveInHierarchy()) return std::nullopt;
-    const engine::Button* widget = button->GetButton();
-    if (!widget || !widget->Interactable()) return std::nullopt;
-    if (button->GetTransform().LocalScale().x < 0.99f) return std::nullopt;  // still popping up
-    auto* rect = button->GetGameObject().template GetComponent<engine::RectTransform>();
-    if (!rect) return std::nullopt;
-    return rect->ScreenRect(screen).Center();
-}
 
 engine::LensSettings LensOf(const CameraView& view) {
     engine::LensSettings lens;
@@ -267,10 +254,7 @@ AutopilotView GameSession::View() const {
     const Impl& s = *_impl;
     AutopilotView view;
     view.screenSize = s.scene.ScreenSize();
-    if (auto at = PressableAt(s.screens.nextButton, view.screenSize))
-        view.endButton = at;
-    else if (auto at2 = PressableAt(s.screens.restartButton, view.screenSize))
-        view.endButton = at2;
+    view.endButton = PressableEndButton(s.screens, view.screenSize);
 
     const int levelId = s.levelsControl->CurrentLevelID();
     if (levelId >= 0 && levelId < static_cast<int>(s.content.levels.size()))

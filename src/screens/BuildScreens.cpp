@@ -7,6 +7,17 @@
 #include "engine/ui/UIBuild.h"
 #include "flow/PlayerWallet.h"
 #include "screens/ButtonSound.h"
+#include "screens/common/ControlHeader.h"
+#include "screens/common/LevelHeader.h"
+#include "screens/common/PopUpButton.h"
+#include "screens/common/RewardDisplay.h"
+#include "screens/common/ShopButton.h"
+#include "screens/common/SoundButton.h"
+#include "screens/common/WalletDisplay.h"
+#include "screens/lose/LevelFailedTitle.h"
+#include "screens/lose/RestartButton.h"
+#include "screens/win/LevelCompletedTitle.h"
+#include "screens/win/NextButton.h"
 
 using engine::Button;
 using engine::Color;
@@ -55,6 +66,17 @@ Image& Picture(GameObject& o, std::string sprite, Color color = White, bool catc
     Image& image = o.AddComponent<Image>(std::move(sprite), color);
     image.SetRaycastTarget(catches);
     return image;
+}
+
+/// The centre of a button that is fully shown and can be pressed.
+std::optional<vec2> PressableAt(const PopUpButton* button, vec2 screen) {
+    if (!button || !button->GetGameObject().ActiveInHierarchy()) return std::nullopt;
+    const Button* widget = button->GetButton();
+    if (!widget || !widget->Interactable()) return std::nullopt;
+    if (button->GetTransform().LocalScale().x < 0.99f) return std::nullopt;  // still popping up
+    auto* rect = button->GetGameObject().GetComponent<RectTransform>();
+    if (!rect) return std::nullopt;
+    return rect->ScreenRect(screen).Center();
 }
 
 /// A button with its picture and a caption filling it.
@@ -262,4 +284,9 @@ Screens BuildScreens(engine::Scene& scene, const ScreensSettings& settings) {
     s.uiManager->SetTransitionScreen(*s.transitionScreen);
     scene.EndBuild();
     return s;
+}
+
+std::optional<vec2> PressableEndButton(const Screens& screens, vec2 screenSize) {
+    if (auto at = PressableAt(screens.nextButton, screenSize)) return at;
+    return PressableAt(screens.restartButton, screenSize);
 }

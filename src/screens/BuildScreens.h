@@ -15,9 +15,11 @@
 #include <string>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Math.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "screens/AddedMoneyEffect.h"
 #include "screens/LoseScreen.h"
 #include "screens/MainMenu.h"
@@ -25,7 +27,17 @@
 #include "screens/UIManager.h"
 #include "screens/WinScreen.h"
 
+class ControlHeader;
+class LevelCompletedTitle;
+class LevelFailedTitle;
+class LevelHeader;
+class NextButton;
 class PlayerWallet;
+class RestartButton;
+class RewardDisplay;
+class ShopButton;
+class SoundButton;
+class WalletDisplay;
 
 struct ScreensSettings {
     /// The scene's wallet, which the balance label listens to from the start; may be given
@@ -74,3 +86,7 @@ struct Screens {
 Screens BuildScreens(engine::Scene& scene, const ScreensSettings& settings = {});
 /// The coin template of the money fly effect: a 64-unit coin image with a Money2D.
 engine::Template MoneyTemplate();
+/// Where to press to leave a finished level, for a screen of `screenSize`: the centre of the
+/// win screen's next button, else of the lose screen's restart button, once it is shown,
+/// interactable and fully popped up; none while neither is.
+std::optional<engine::vec2> PressableEndButton(const Screens& screens, engine::vec2 screenSize);

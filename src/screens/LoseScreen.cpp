@@ -4,6 +4,13 @@
 #include "screens/lose/LevelFailedTitle.h"
 #include "screens/lose/RestartButton.h"
 
+void LoseScreen::SetLevelFailedTitle(LevelFailedTitle& t) {
+    _levelFailedTitle = &t;
+}
+void LoseScreen::SetRestartButton(RestartButton& b) {
+    _restartButton = &b;
+}
+
 void LoseScreen::Initialize() {
     if (_levelFailedTitle) _levelFailedTitle->Initialize(_durationShowAnimation);
     if (_restartButton) _restartButton->Initialize(_durationShowAnimation);

@@ -5,8 +5,8 @@
 #include "engine/core/Event.h"
 #include "engine/core/Life.h"
 #include "engine/core/Routine.h"
-#include "screens/lose/LevelFailedTitle.h"
-#include "screens/lose/RestartButton.h"
+class LevelFailedTitle;
+class RestartButton;
 
 class LoseScreen : public engine::Component {
 public:
@@ -14,8 +14,8 @@ public:
     engine::Event<> PressedRestartButton;
 
     // Authored settings.
-    void SetLevelFailedTitle(LevelFailedTitle& t) { _levelFailedTitle = &t; }
-    void SetRestartButton(RestartButton& b) { _restartButton = &b; }
+    void SetLevelFailedTitle(LevelFailedTitle& t);
+    void SetRestartButton(RestartButton& b);
 
     void Initialize();
     /// Shows the screen for level `numberCurrentLevel` (one-based); the money is not shown.

@@ -5,7 +5,24 @@
 #include "screens/common/ControlHeader.h"
 #include "screens/common/LevelHeader.h"
 #include "screens/common/ShopButton.h"
+#include "screens/common/SoundButton.h"
 #include "screens/common/WalletDisplay.h"
+
+void MainMenu::SetWalletDisplay(WalletDisplay& d) {
+    _walletDisplay = &d;
+}
+void MainMenu::SetShopButton(ShopButton& b) {
+    _shopButton = &b;
+}
+void MainMenu::SetLevelHeader(LevelHeader& h) {
+    _levelHeader = &h;
+}
+void MainMenu::SetControlHeader(ControlHeader& h) {
+    _controlHeader = &h;
+}
+void MainMenu::SetSoundButton(SoundButton& b) {
+    _soundButton = &b;
+}
 
 void MainMenu::Initializer(PlayerWallet& playerWallet, const UIInputData& inputData) {
     if (_walletDisplay) _walletDisplay->Initializer(playerWallet);

@@ -5,23 +5,24 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Life.h"
-#include "screens/common/ControlHeader.h"
-#include "screens/common/LevelHeader.h"
-#include "screens/common/ShopButton.h"
-#include "screens/common/SoundButton.h"
-#include "screens/common/WalletDisplay.h"
+
+class ControlHeader;
 class ITouchHandler;
+class LevelHeader;
 class PlayerWallet;
+class ShopButton;
+class SoundButton;
 class UIInputData;
+class WalletDisplay;
 
 class MainMenu : public engine::Component {
 public:
     // Authored settings.
-    void SetWalletDisplay(WalletDisplay& d) { _walletDisplay = &d; }
-    void SetShopButton(ShopButton& b) { _shopButton = &b; }
-    void SetLevelHeader(LevelHeader& h) { _levelHeader = &h; }
-    void SetControlHeader(ControlHeader& h) { _controlHeader = &h; }
-    void SetSoundButton(SoundButton& b) { _soundButton = &b; }
+    void SetWalletDisplay(WalletDisplay& d);
+    void SetShopButton(ShopButton& b);
+    void SetLevelHeader(LevelHeader& h);
+    void SetControlHeader(ControlHeader& h);
+    void SetSoundButton(SoundButton& b);
 
     void Initializer(PlayerWallet& playerWallet, const UIInputData& inputData);
     void Show();

@@ -5,6 +5,16 @@
 #include "screens/win/LevelCompletedTitle.h"
 #include "screens/win/NextButton.h"
 
+void WinScreen::SetNextButton(NextButton& b) {
+    _nextButton = &b;
+}
+void WinScreen::SetLevelCompletedTitle(LevelCompletedTitle& t) {
+    _levelCompletedTitle = &t;
+}
+void WinScreen::SetRewardDisplay(RewardDisplay& r) {
+    _rewardDisplay = &r;
+}
+
 void WinScreen::Initialize() {
     if (_levelCompletedTitle) _levelCompletedTitle->Initialize(_durationShowAnimation);
     if (_rewardDisplay)

@@ -5,9 +5,9 @@
 #include "engine/core/Event.h"
 #include "engine/core/Life.h"
 #include "engine/core/Routine.h"
-#include "screens/common/RewardDisplay.h"
-#include "screens/win/LevelCompletedTitle.h"
-#include "screens/win/NextButton.h"
+class LevelCompletedTitle;
+class NextButton;
+class RewardDisplay;
 
 class WinScreen : public engine::Component {
 public:
@@ -15,9 +15,9 @@ public:
     engine::Event<> PressedNextButton;
 
     // Authored settings.
-    void SetNextButton(NextButton& b) { _nextButton = &b; }
-    void SetLevelCompletedTitle(LevelCompletedTitle& t) { _levelCompletedTitle = &t; }
-    void SetRewardDisplay(RewardDisplay& r) { _rewardDisplay = &r; }
+    void SetNextButton(NextButton& b);
+    void SetLevelCompletedTitle(LevelCompletedTitle& t);
+    void SetRewardDisplay(RewardDisplay& r);
 
     void Initialize();
     void Show(int numberCurrentLevel, int amountMoneyPerLevel);

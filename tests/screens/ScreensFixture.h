@@ -16,6 +16,15 @@
 #include "flow/PlayerWallet.h"
 #include "player/TouchHandler.h"
 #include "screens/BuildScreens.h"
+#include "screens/common/ControlHeader.h"
+#include "screens/common/LevelHeader.h"
+#include "screens/common/RewardDisplay.h"
+#include "screens/common/ShopButton.h"
+#include "screens/common/WalletDisplay.h"
+#include "screens/lose/LevelFailedTitle.h"
+#include "screens/lose/RestartButton.h"
+#include "screens/win/LevelCompletedTitle.h"
+#include "screens/win/NextButton.h"
 
 struct FakeLevels : ILevelsInformant {
     int id = 0;
