@@ -321,8 +321,8 @@ void BodyRegistry::SwitchMotion(Rigidbody::Impl& b) {
         b.body->setInterpolationWorldTransform(pose);
         b.sweepFrom = b.endPose = pose;
         b.writtenVersion = t.Version();
-        // At rest relative to whatever carries it: goods let loose in a moving cart keep
-        // the cart's velocity.
+        // At rest relative to whatever carries it: a body let loose on a moving carrier keeps
+        // the carrier's velocity.
         b.carriedLinear = b.carriedAngular = btVector3(0, 0, 0);
         if (Rigidbody::Impl* above = NearestBodyAbove(t)) {
             velocity = ToBt(above->owner->Velocity());

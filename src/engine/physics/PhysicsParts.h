@@ -185,7 +185,7 @@ inline void ApplyMotion(Rigidbody& owner, Rigidbody::Impl& b, const vec3& gravit
                             ~btCollisionObject::CF_STATIC_OBJECT);
         r.setGravity(btVector3(0, 0, 0));
         // Asleep as far as Bullet knows: it never wakes what it touches by itself (its riders may
-        // sleep in a moving cart); the step wakes what it moves into instead.
+        // sleep on it while it moves); the step wakes what it moves into instead.
         r.forceActivationState(ISLAND_SLEEPING);
     } else {
         btVector3 inertia(0, 0, 0);

@@ -9,12 +9,12 @@
 //    dynamic body moved by hand is teleported. A dynamic body whose parent moved is carried with
 //    it through the hierarchy.
 // 2. Kinematic bodies take their transform's pose; Bullet sees the velocity of that step's
-//    actual move, and the body reports a smoothed one (a cart moved every frame moves 0.18 or
-//    0.37 per step at 60 fps).
-// 3. Riders (RiderCarrier): a dynamic body whose nearest body above is kinematic (goods loose in
-//    a cart) got the carrier's actual motion of the step once, through the hierarchy, rotation
-//    included; Bullet adds its own motion relative to the carrier, and the carrier's part is
-//    taken back out after the step. Riders sleep when at rest relative to their carrier and wake
+//    actual move, and the body reports a smoothed one (a body moved every frame at 60 fps moves
+//    one frame's worth in some steps and two frames' worth in others).
+// 3. Riders (RiderCarrier): a dynamic body whose nearest body above is kinematic (loose bodies
+//    on a moving platform) got the carrier's actual motion of the step once, through the hierarchy,
+//    rotation included; Bullet adds its own motion relative to the carrier, and the carrier's part
+//    is taken back out after the step. Riders sleep when at rest relative to their carrier and wake
 //    when it turns; kinematic bodies never wake what they touch by themselves: the step wakes
 //    the sleepers a moving kinematic body or static collider may touch, except its own riders.
 // 4. Dynamic bodies write their pose back to their transforms.

@@ -50,8 +50,8 @@ struct PhysicsWorld::Impl {
     void UpdateTriggers();
     Scene& scene;
     // Bullet's default pools hold 4,096 contact manifolds and 4,096 collision algorithms (about
-    // 4.4 MB, all written at start-up). The busiest bundled level peaks near 650 of each; past the
-    // pool Bullet allocates more one by one, with the same results.
+    // 4.4 MB, all written at start-up). The busiest scene we measured peaks near 650 of each; past
+    // the pool Bullet allocates more one by one, with the same results.
     static btDefaultCollisionConstructionInfo PoolSizes() {
         btDefaultCollisionConstructionInfo info;
         info.m_defaultMaxPersistentManifoldPoolSize = 1024;
@@ -60,11 +60,11 @@ struct PhysicsWorld::Impl {
     }
     btDefaultCollisionConfiguration config{PoolSizes()};
     // Bullet's default set sends sphere-box pairs through the general convex solver; the direct
-    // test is several times cheaper and goods are spheres and boxes.
+    // test is several times cheaper, and small loose bodies are mostly spheres and boxes.
     btSphereBoxCollisionAlgorithm::CreateFunc sphereBox;
     btSphereBoxCollisionAlgorithm::CreateFunc boxSphere;
     Dispatcher dispatcher{&config};
-    // Sweep and prune: goods riding in a cart move together and never change places with each
+    // Sweep and prune: riders on one carrier move together and never change places with each
     // other, so moving them costs next to nothing (a tree broadphase re-collides each of them).
     bt32BitAxisSweep3 broadphase{btVector3(-WorldExtent, -WorldExtent, -WorldExtent),
                                  btVector3(WorldExtent, WorldExtent, WorldExtent), MaxObjects,

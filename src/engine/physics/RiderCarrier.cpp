@@ -86,8 +86,8 @@ void RiderCarrier::PrepareRiders(float dt) {
             turn.getRotation(q);
             turning = std::fabs(q.getAngle()) > MaxSleepingTurn;
         }
-        // A body that joins a carrier starts at rest in the carrier's frame, as a good let loose
-        // in the cart does: the carrier's motion is its frame's, not a push on it.
+        // A body that joins a carrier starts at rest in the carrier's frame, as a body let loose
+        // on a carrier does: the carrier's motion is its frame's, not a push on it.
         btVector3 own(0, 0, 0), ownSpin(0, 0, 0);
         if (b->rebase) {
             b->rebase = false;
@@ -100,7 +100,7 @@ void RiderCarrier::PrepareRiders(float dt) {
         b->carriedAngular = c.stepAngular;
         r.setLinearVelocity(own + b->carriedLinear);
         r.setAngularVelocity(ownSpin + b->carriedAngular);
-        // A bed that tilts or turns under resting goods changes which way is down for them.
+        // A carrier that tilts or turns under resting riders changes which way is down for them.
         if (turning) r.activate(true);
     }
 }

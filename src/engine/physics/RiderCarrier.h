@@ -1,7 +1,7 @@
 #pragma once
-// Riders of a physics world: dynamic bodies whose nearest body above them is kinematic (goods
-// loose in a moving cart) move with that carrier's actual motion of each step, once, and with
-// their own motion in its frame.
+// Riders of a physics world: dynamic bodies whose nearest body above them is kinematic (loose
+// bodies on a moving platform or in a moving box) move with that carrier's actual motion of each
+// step, once, and with their own motion in its frame.
 
 #include <cstdint>
 #include <vector>

@@ -138,8 +138,8 @@ bool TriggerTracker::Touched(const Collider::Impl& c) {
 }
 
 // Trigger overlaps change only where something moved: the overlaps of two colliders that
-// both stood still stand as they were, and only what moved looks around itself. Goods
-// held on stands and goods asleep in a standing cart cost nothing here.
+// both stood still stand as they were, and only what moved looks around itself. Bodies
+// held still and bodies asleep on a standing carrier cost nothing here.
 
 void TriggerTracker::Evaluate() {
     ++geomStamp;
@@ -156,7 +156,7 @@ void TriggerTracker::Evaluate() {
 }
 
 // When more solid things moved than there are triggers that stood still, every trigger looks
-// around itself instead (a full cart running through a few zones).
+// around itself instead (a loaded carrier running through a few zones).
 bool TriggerTracker::EveryTriggerLooks() const {
     std::size_t movedSolids = 0, stillTriggers = 0;
     for (Rigidbody::Impl* b : bodies) movedSolids += b->touched && !b->colliders.empty();
