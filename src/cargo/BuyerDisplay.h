@@ -28,7 +28,6 @@ public:
     /// when there are no smiles to choose from.
     void ShowSmile();
 
-
 private:
     engine::ObjectRef<engine::Text> _countHeader;
     engine::ObjectRef<engine::Image> _item;

@@ -33,7 +33,6 @@ public:
     std::vector<Item*> Items() const;
     std::size_t Count() const { return Items().size(); }
 
-
 private:
     void AddItem();
     engine::vec3 GetPositionFreeStance();

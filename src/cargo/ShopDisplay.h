@@ -19,7 +19,6 @@ public:
 
     void UpdatePriceDisplay(int price, const std::string& sprite);
 
-
 private:
     engine::ObjectRef<engine::Text> _itemPrice;
     engine::ObjectRef<engine::Image> _itemSprite;

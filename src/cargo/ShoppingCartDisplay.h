@@ -21,7 +21,6 @@ public:
 
     int CurrentCash() const { return _currentCash; }
 
-
 private:
     void AppearanceAnimation(const engine::Color& color, int cash);
     void Show();

@@ -27,7 +27,6 @@ public:
     /// [0, LevelsCount) and std::invalid_argument for a template without a Level at its root.
     Level& Spawn(int levelID);
 
-
 private:
     void RemoveLevel(Level& level);
 

@@ -9,5 +9,4 @@ class Platform : public engine::Component {
 public:
     /// World units along the road.
     static constexpr int Length = 20;
-
 };

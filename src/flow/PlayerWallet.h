@@ -31,7 +31,6 @@ public:
     /// Takes from the balance, with no floor at 0.
     void WithdrawMoney(int amount);
 
-
 private:
     int _amountMoney = 0;
     int _moneyPerLevel = 0;

@@ -10,5 +10,4 @@ public:
     void Show() { GetGameObject().SetActive(true); }
     void Hide() { GetGameObject().SetActive(false); }
     bool IsShown() const { return GetGameObject().ActiveSelf(); }
-
 };

@@ -32,7 +32,6 @@ public:
     /// The cart ran into an obstacle.
     void PlayHitClip();
 
-
 private:
     void Play(const engine::AudioClipPtr& clip);
 

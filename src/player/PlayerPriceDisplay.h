@@ -28,7 +28,6 @@ public:
     static constexpr float MinHeight = 4.3f;
     void Start() override;
 
-
 private:
     engine::ObjectRef<engine::Text> _priceHeader;
 };

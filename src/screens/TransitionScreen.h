@@ -20,7 +20,6 @@ public:
     /// Makes the cover opaque at once (at the next tween step) and switches it off.
     void Hide();
 
-
 private:
     engine::ObjectRef<engine::Image> _imageTransition;
 };

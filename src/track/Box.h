@@ -46,7 +46,6 @@ public:
     std::vector<Item*> Items() const;
     bool IsPulsing() const { return _sizeTween.IsActive(); }
 
-
 private:
     void TurnEars(const engine::vec3& left, const engine::vec3& right, const engine::vec3& forward,
                   const engine::vec3& back);

@@ -25,7 +25,6 @@ public:
     /// The current level's zone; nullptr before the first level.
     FinishZone* CurrentZone() const { return _finishZone.Get(); }
 
-
 private:
     void OnLevelCompleted();
     void RemoveFinishZone(FinishZone& finishZone);

@@ -20,7 +20,6 @@ public:
     void Flashing();
     bool IsFlashing() const { return _flashTween.IsActive(); }
 
-
 private:
     engine::ObjectRef<engine::Text> _multiplierHeader;
     engine::TweenHandle _flashTween;

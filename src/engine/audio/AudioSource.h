@@ -22,7 +22,6 @@ public:
     /// records the one-shot, at volume 0.
     void PlayOneShot(const AudioClipPtr& clip, float volumeScale = 1.0f);
 
-
 private:
     float _volume = 1.0f;
     bool _mute = false;

@@ -17,7 +17,6 @@ public:
     const std::string& Sprite() const { return _sprite; }
     void SetSprite(std::string sprite) { _sprite = std::move(sprite); }
 
-
 private:
     std::string _sprite;
 };

@@ -45,7 +45,6 @@ public:
         _outlineWidth = width;
     }
 
-
 private:
     std::string _text;
     float _fontSize;

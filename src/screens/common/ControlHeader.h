@@ -11,5 +11,4 @@ public:
     void Initialize();
     void Show();
     void Hide();
-
 };

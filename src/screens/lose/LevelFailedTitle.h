@@ -17,7 +17,6 @@ public:
     void Show(int numberfailedLevel);
     void Hide();
 
-
 private:
     void ShowAnimations();
 

@@ -12,13 +12,14 @@ namespace engine::gl {
 #define TD_GL_FUNCTIONS(X)                                                                         \
     X(glActiveTexture)                                                                             \
     X(glAttachShader)                                                                              \
-    X(glBindBuffer) X(glBindTexture) X(glBindVertexArray) X(glBlendFunc) X(glBlendFuncSeparate)    \
-        X(glBufferData) X(glBufferSubData) X(glClear) X(glClearColor) X(glColorMask) X(            \
-            glCompileShader) X(glCreateProgram) X(glCreateShader) X(glCullFace) X(glDeleteBuffers) \
-            X(glDeleteProgram) X(glDeleteShader) X(glDeleteTextures) X(glDeleteVertexArrays)       \
-                X(glDepthFunc) X(glDepthMask) X(glDisable) X(glDrawArrays) X(glDrawElements)       \
-                    X(glDrawElementsInstanced) X(glEnable) X(glEnableVertexAttribArray)            \
-                        X(glDisableVertexAttribArray) X(glFinish) X(glFrontFace) X(glGenBuffers)   \
+    X(glBindBuffer)                                                                                \
+    X(glBindTexture) X(glBindVertexArray) X(glBlendFunc) X(glBlendFuncSeparate) X(glBufferData)    \
+        X(glBufferSubData) X(glClear) X(glClearColor) X(glColorMask) X(glCompileShader)            \
+            X(glCreateProgram) X(glCreateShader) X(glCullFace) X(glDeleteBuffers)                  \
+                X(glDeleteProgram) X(glDeleteShader) X(glDeleteTextures) X(glDeleteVertexArrays)   \
+                    X(glDepthFunc) X(glDepthMask) X(glDisable) X(glDrawArrays) X(glDrawElements)   \
+                        X(glDrawElementsInstanced) X(glEnable) X(glEnableVertexAttribArray) X(     \
+                            glDisableVertexAttribArray) X(glFinish) X(glFrontFace) X(glGenBuffers) \
                             X(glGenTextures) X(glGenVertexArrays) X(glGenerateMipmap)              \
                                 X(glGetError) X(glGetIntegerv) X(glGetProgramInfoLog)              \
                                     X(glGetProgramiv) X(glGetShaderInfoLog) X(glGetShaderiv)       \
