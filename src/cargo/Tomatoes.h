@@ -3,6 +3,4 @@
 
 #include "cargo/Item.h"
 
-class Tomatoes : public Item {
-public:
-};
+class Tomatoes : public Item {};

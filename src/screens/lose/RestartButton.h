@@ -3,6 +3,4 @@
 
 #include "screens/common/PopUpButton.h"
 
-class RestartButton : public PopUpButton {
-public:
-};
+class RestartButton : public PopUpButton {};

@@ -3,6 +3,4 @@
 
 #include "screens/common/PopUpButton.h"
 
-class NextButton : public PopUpButton {
-public:
-};
+class NextButton : public PopUpButton {};
