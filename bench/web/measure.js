@@ -38,7 +38,7 @@ async function main() {
     const game = [], trivial = [];
     for (let i = 0; i < 5; i++) {
       for (const [url, probe, out] of [[`${base}/trivial.html`, 'window.firstDrawMs', trivial],
-        [`${base}/index.html?seed=1`, 'window.Module && Module.tdFirstFrameMs', game]]) {
+        [`${base}/index.html?seed=1`, 'window.Module && Module.engineFirstFrameMs', game]]) {
         const ctx = await browser.newContext(PHONE);
         const page = await ctx.newPage();
         await page.goto(url);
@@ -60,23 +60,23 @@ async function main() {
     const ctx = await browser.newContext({ viewport: { width: 360, height: 640 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
     const page = await ctx.newPage();
     await page.goto(`${base}/index.html?seed=1`);
-    await page.waitForFunction(() => window.Module && Module.tdState && Module.tdStorage.loaded);
+    await page.waitForFunction(() => window.Module && Module.tdState && Module.engineStorage.loaded);
     // This page's game must not save over the planted file when it is left.
     await page.evaluate((bytes) => {
       Module.pauseMainLoop();
-      window.removeEventListener('pagehide', Module.tdPageHide);
+      window.removeEventListener('pagehide', Module.enginePageHide);
       Object.defineProperty(document, 'hidden', { value: false, configurable: true });
-      Module.tdStorage.syncs = 0;
+      Module.engineStorage.syncs = 0;
       Module.FS.writeFile('/data/Save.dat', new Uint8Array(bytes));
     }, [...save]);
-    await page.waitForFunction(() => Module.tdStorage.syncs > 0 && !Module.tdStorage.busy);
+    await page.waitForFunction(() => Module.engineStorage.syncs > 0 && !Module.engineStorage.busy);
     await page.goto(`${base}/index.html?autoplay&seed=1`);
     await page.waitForFunction(() => window.Module && Module.tdState && Module.tdState.frames > 0);
     const level = await page.evaluate(() => Module.tdState.level);
     if (level !== 11) console.log(`the planted save was not loaded: ${JSON.stringify(await page.evaluate(() => Module.tdState))}`);
-    const t0 = await page.evaluate(() => [Module.tdState.frames, performance.now(), Module.tdWork.ms]);
+    const t0 = await page.evaluate(() => [Module.tdState.frames, performance.now(), Module.engineWork.ms]);
     await page.waitForTimeout(30000);
-    const t1 = await page.evaluate(() => [Module.tdState.frames, performance.now(), Module.tdWork.ms]);
+    const t1 = await page.evaluate(() => [Module.tdState.frames, performance.now(), Module.engineWork.ms]);
     await ctx.close();
     const frames = t1[0] - t0[0];
     const webFps = frames / ((t1[1] - t0[1]) / 1000);

@@ -99,7 +99,7 @@ async function main() {
     // The menu, by hand.
     await page.goto(`${base}?seed=7`);
     const first = await waitState(page, (s) => s.frames >= 3, 60000, 'the first frames');
-    const firstMs = await page.evaluate(() => Module.tdFirstFrameMs);
+    const firstMs = await page.evaluate(() => Module.engineFirstFrameMs);
     check(firstMs > 0, 'first frame drawn', `${firstMs.toFixed(0)} ms after navigation start`);
     const probe = await probeColours(page);
     check(probe.colours >= 8, 'canvas is not blank', `${probe.colours} colours in a 16x16 grid of ${probe.width}x${probe.height}`);
@@ -107,11 +107,11 @@ async function main() {
     check(first.waitingForFirstTap && !first.running, 'the menu waits for the first tap');
     await page.screenshot({ path: path.join(buildDir, 'web-menu.png') });
 
-    check(await page.evaluate(() => !!Module.tdAudio && !Module.tdAudio.ctx), 'no sound before the first tap');
+    check(await page.evaluate(() => !!Module.engineAudio && !Module.engineAudio.ctx), 'no sound before the first tap');
     await page.touchscreen.tap(195, 600);
     const started = await waitState(page, (s) => !s.waitingForFirstTap && s.running, 20000, 'the tap to start the level');
     check(true, 'a tap hides the menu header and starts the level', `frame ${started.frames}`);
-    await page.waitForFunction(() => Module.tdAudio.ctx && Module.tdAudio.ctx.state === 'running', null, { timeout: 5000 })
+    await page.waitForFunction(() => Module.engineAudio.ctx && Module.engineAudio.ctx.state === 'running', null, { timeout: 5000 })
       .then(() => check(true, 'the first tap unlocks the sound'),
         () => check(false, 'the first tap unlocks the sound', 'the audio context is not running'));
     await page.screenshot({ path: path.join(buildDir, 'web-running.png') });
@@ -134,10 +134,10 @@ async function main() {
       Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
       document.dispatchEvent(new Event('visibilitychange'));
     }, hidden);
-    const syncsBefore = await page.evaluate(() => Module.tdStorage.syncs);
+    const syncsBefore = await page.evaluate(() => Module.engineStorage.syncs);
     await setHidden(true);
     const hiddenAt = (await state(page)).frames;
-    await page.waitForFunction((n) => Module.tdStorage.syncs > n && !Module.tdStorage.busy, syncsBefore, { timeout: 10000 })
+    await page.waitForFunction((n) => Module.engineStorage.syncs > n && !Module.engineStorage.busy, syncsBefore, { timeout: 10000 })
       .then(() => check(true, 'hiding the page saves to the browser storage'),
         () => check(false, 'hiding the page saves to the browser storage', 'no write to IndexedDB'));
     await page.waitForTimeout(500);
@@ -153,8 +153,8 @@ async function main() {
     const line = log.find((l) => l.startsWith('{"level":'));
     const end = line ? JSON.parse(line) : null;
     check(end && end.result === 'won' && end.level === 0, 'the autoplayed level ends and prints its level line', line);
-    await page.waitForFunction(() => Module.tdStorage.syncs > 0 && !Module.tdStorage.busy, null, { timeout: 10000 });
-    check((await page.evaluate(() => Module.tdStorage.errors)) === 0, 'saves reach the browser storage without errors');
+    await page.waitForFunction(() => Module.engineStorage.syncs > 0 && !Module.engineStorage.busy, null, { timeout: 10000 });
+    check((await page.evaluate(() => Module.engineStorage.errors)) === 0, 'saves reach the browser storage without errors');
     await page.screenshot({ path: path.join(buildDir, 'web-next-level.png') });
     const want = { level: 1, money: end.balance };
 

@@ -4,7 +4,7 @@
 // library opened on first use; when the library cannot be opened every call fails the way SDL
 // reports failure, and SDL_GetError names the reason.
 
-#ifdef TD_SDL_LOAD_AT_RUN
+#ifdef ENGINE_SDL_LOAD_AT_RUN
 
 #include <SDL.h>
 #include <dlfcn.h>
@@ -14,7 +14,7 @@
 namespace {
 
 // Return type, name, parameters, arguments, result when SDL is missing.
-#define TD_SDL_FUNCTIONS(X)                                                                        \
+#define ENGINE_SDL_FUNCTIONS(X)                                                                    \
     X(SDL_bool, SDL_SetHint, (const char* a, const char* b), (a, b), SDL_FALSE)                    \
     X(const char*, SDL_GetHint, (const char* a), (a), nullptr)                                     \
     X(int, SDL_InitSubSystem, (Uint32 a), (a), -1)                                                 \
@@ -48,9 +48,9 @@ namespace {
     X(void, SDL_CloseAudioDevice, (SDL_AudioDeviceID a), (a), void())
 
 struct Library {
-#define TD_SDL_POINTER(R, name, params, args, missing) R(SDLCALL* name) params = nullptr;
-    TD_SDL_FUNCTIONS(TD_SDL_POINTER)
-#undef TD_SDL_POINTER
+#define ENGINE_SDL_POINTER(R, name, params, args, missing) R(SDLCALL* name) params = nullptr;
+    ENGINE_SDL_FUNCTIONS(ENGINE_SDL_POINTER)
+#undef ENGINE_SDL_POINTER
     const char* (*SDL_GetError)() = nullptr;
     bool loaded = false;
     std::string error;  // why it is not loaded
@@ -74,10 +74,10 @@ const Library& Sdl() {
             return l;
         }
         bool all = Bind(handle, "SDL_GetError", l.SDL_GetError, l.error);
-#define TD_SDL_BIND(R, name, params, args, missing) \
+#define ENGINE_SDL_BIND(R, name, params, args, missing) \
     all = Bind(handle, #name, l.name, l.error) && all;
-        TD_SDL_FUNCTIONS(TD_SDL_BIND)
-#undef TD_SDL_BIND
+        ENGINE_SDL_FUNCTIONS(ENGINE_SDL_BIND)
+#undef ENGINE_SDL_BIND
         l.loaded = all;
         return l;
     }();
@@ -88,14 +88,14 @@ const Library& Sdl() {
 
 extern "C" {
 
-#define TD_SDL_FORWARD(R, name, params, args, missing) \
-    R SDLCALL name params {                            \
-        const Library& l = Sdl();                      \
-        if (!l.loaded) return missing;                 \
-        return l.name args;                            \
+#define ENGINE_SDL_FORWARD(R, name, params, args, missing) \
+    R SDLCALL name params {                                \
+        const Library& l = Sdl();                          \
+        if (!l.loaded) return missing;                     \
+        return l.name args;                                \
     }
-TD_SDL_FUNCTIONS(TD_SDL_FORWARD)
-#undef TD_SDL_FORWARD
+ENGINE_SDL_FUNCTIONS(ENGINE_SDL_FORWARD)
+#undef ENGINE_SDL_FORWARD
 
 const char* SDLCALL SDL_GetError(void) {
     const Library& l = Sdl();
@@ -104,4 +104,4 @@ const char* SDLCALL SDL_GetError(void) {
 
 }  // extern "C"
 
-#endif  // TD_SDL_LOAD_AT_RUN
+#endif  // ENGINE_SDL_LOAD_AT_RUN

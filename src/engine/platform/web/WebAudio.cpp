@@ -3,20 +3,20 @@
 #include <emscripten.h>
 
 // clang-format off
-EM_JS(int, td_audio_open, (void* owner), {
+EM_JS(int, engine_audio_open, (void* owner), {
     var Ctx = window.AudioContext || window.webkitAudioContext;
     if (!Ctx) return 0;
     // The context is made on the first touch, click or key: browsers only let it play after
     // one, and making it costs the page's first frame time.
     var audio = { ctx: null, master: null, music: null, buffers: [null], paused: false, muted: false };
-    Module.tdAudio = audio;
+    Module.engineAudio = audio;
     var unlock = function() {
         if (!audio.ctx) {
             audio.ctx = new Ctx();
             audio.master = audio.ctx.createGain();
             audio.master.gain.value = audio.muted ? 0 : 1;
             audio.master.connect(audio.ctx.destination);
-            Module._td_web_audio_unlocked(owner);
+            Module._engine_web_audio_unlocked(owner);
         }
         if (audio.ctx.state === 'suspended' && !audio.paused) audio.ctx.resume();
     };
@@ -27,8 +27,8 @@ EM_JS(int, td_audio_open, (void* owner), {
     return 1;
 });
 
-EM_JS(int, td_audio_upload, (const float* samples, int count, int rate), {
-    var audio = Module.tdAudio;
+EM_JS(int, engine_audio_upload, (const float* samples, int count, int rate), {
+    var audio = Module.engineAudio;
     if (!audio.ctx) return 0;
     var buffer = audio.ctx.createBuffer(1, Math.max(count, 1), rate);
     buffer.copyToChannel(HEAPF32.subarray(samples >> 2, (samples >> 2) + count), 0);
@@ -36,8 +36,8 @@ EM_JS(int, td_audio_upload, (const float* samples, int count, int rate), {
     return audio.buffers.length - 1;
 });
 
-EM_JS(void, td_audio_play, (int id, float volume, int loop), {
-    var audio = Module.tdAudio;
+EM_JS(void, engine_audio_play, (int id, float volume, int loop), {
+    var audio = Module.engineAudio;
     if (loop && audio.music) { audio.music.stop(); audio.music = null; }
     if (!audio.ctx || !id) return;
     // A one-shot while locked or paused is skipped; the music waits in its loop.
@@ -53,62 +53,62 @@ EM_JS(void, td_audio_play, (int id, float volume, int loop), {
     if (loop) audio.music = source;
 });
 
-EM_JS(void, td_audio_mute, (int muted), {
-    var audio = Module.tdAudio;
+EM_JS(void, engine_audio_mute, (int muted), {
+    var audio = Module.engineAudio;
     audio.muted = !!muted;
     if (audio.master) audio.master.gain.value = muted ? 0 : 1;
 });
 
-EM_JS(void, td_audio_pause, (int paused), {
-    var audio = Module.tdAudio;
+EM_JS(void, engine_audio_pause, (int paused), {
+    var audio = Module.engineAudio;
     audio.paused = !!paused;
     if (!audio.ctx) return;
     if (paused) audio.ctx.suspend(); else audio.ctx.resume();
 });
 
-EM_JS(void, td_audio_close, (), {
-    var audio = Module.tdAudio;
+EM_JS(void, engine_audio_close, (), {
+    var audio = Module.engineAudio;
     if (!audio) return;
     ['touchend', 'mousedown', 'keydown', 'pointerup'].forEach(function(type) {
         window.removeEventListener(type, audio.unlock, { capture: true });
     });
     if (audio.ctx) audio.ctx.close();
-    Module.tdAudio = null;
+    Module.engineAudio = null;
 });
 // clang-format on
 
-extern "C" EMSCRIPTEN_KEEPALIVE void td_web_audio_unlocked(void* owner) {
+extern "C" EMSCRIPTEN_KEEPALIVE void engine_web_audio_unlocked(void* owner) {
     static_cast<engine::WebAudio*>(owner)->OnUnlocked();
 }
 
 namespace engine {
 
 WebAudio::~WebAudio() {
-    if (_open) td_audio_close();
+    if (_open) engine_audio_close();
 }
 
 bool WebAudio::Open() {
-    _open = td_audio_open(this) != 0;
+    _open = engine_audio_open(this) != 0;
     return _open;
 }
 
 void WebAudio::SetPaused(bool paused) {
-    if (_open) td_audio_pause(paused ? 1 : 0);
+    if (_open) engine_audio_pause(paused ? 1 : 0);
 }
 
 int WebAudio::Buffer(const AudioClipPtr& clip) {
     if (!clip || clip->SampleCount() == 0) return 0;
     auto it = _buffers.find(clip.get());
     if (it != _buffers.end()) return it->second.second;
-    const int id = td_audio_upload(clip->Samples().data(), static_cast<int>(clip->SampleCount()),
-                                   clip->SampleRate());
+    const int id = engine_audio_upload(clip->Samples().data(),
+                                       static_cast<int>(clip->SampleCount()), clip->SampleRate());
     if (id != 0) _buffers.emplace(clip.get(), std::make_pair(clip, id));
     return id;
 }
 
 void WebAudio::PlayOneShot(const AudioClipPtr& clip, float volume) {
     if (!_open) return;
-    if (const int id = Buffer(clip)) td_audio_play(id, volume, 0);
+    if (const int id = Buffer(clip)) engine_audio_play(id, volume, 0);
 }
 
 void WebAudio::SetMusic(const AudioClipPtr& clip, float volume) {
@@ -116,15 +116,15 @@ void WebAudio::SetMusic(const AudioClipPtr& clip, float volume) {
     if (clip == _music && volume == _musicVolume) return;
     _music = clip;
     _musicVolume = volume;
-    td_audio_play(Buffer(clip), volume, 1);
+    engine_audio_play(Buffer(clip), volume, 1);
 }
 
 void WebAudio::SetMuted(bool muted) {
-    if (_open) td_audio_mute(muted ? 1 : 0);
+    if (_open) engine_audio_mute(muted ? 1 : 0);
 }
 
 void WebAudio::OnUnlocked() {
-    td_audio_play(Buffer(_music), _musicVolume, 1);
+    engine_audio_play(Buffer(_music), _musicVolume, 1);
 }
 
 }  // namespace engine

@@ -20,10 +20,10 @@ namespace {
 
 /// The renderer's GL entry points are emscripten's own WebGL2 functions, linked in.
 void* GlProc(const char* name) {
-#define TD_GL_LOOKUP(fn) \
+#define ENGINE_GL_LOOKUP(fn) \
     if (std::strcmp(name, #fn) == 0) return reinterpret_cast<void*>(&::fn);
-    TD_GL_FUNCTIONS(TD_GL_LOOKUP)
-#undef TD_GL_LOOKUP
+    ENGINE_GL_FUNCTIONS(ENGINE_GL_LOOKUP)
+#undef ENGINE_GL_LOOKUP
     return nullptr;
 }
 
@@ -64,31 +64,31 @@ void LoopFrame(void* user) {
 }  // namespace
 
 // clang-format off
-EM_JS(void, td_web_listen_pagehide, (void* platform), {
+EM_JS(void, engine_web_listen_pagehide, (void* platform), {
     // A closed or navigated-away page: save now, it gets no later chance.
-    Module.tdPageHide = function() { Module._td_web_pagehide(platform); };
-    window.addEventListener('pagehide', Module.tdPageHide);
+    Module.enginePageHide = function() { Module._engine_web_pagehide(platform); };
+    window.addEventListener('pagehide', Module.enginePageHide);
 });
 
-EM_JS(void, td_web_unlisten_pagehide, (), {
-    if (Module.tdPageHide) window.removeEventListener('pagehide', Module.tdPageHide);
-    Module.tdPageHide = null;
+EM_JS(void, engine_web_unlisten_pagehide, (), {
+    if (Module.enginePageHide) window.removeEventListener('pagehide', Module.enginePageHide);
+    Module.enginePageHide = null;
 });
 
-EM_JS(void, td_web_sync_storage, (), {
-    if (Module.tdStorage) Module.tdStorage.sync();
+EM_JS(void, engine_web_sync_storage, (), {
+    if (Module.engineStorage) Module.engineStorage.sync();
 });
 
-EM_JS(void, td_web_frame_drawn, (double frame, double workMs), {
-    if (frame == 1) Module.tdFirstFrameMs = performance.now();
-    var work = Module.tdWork || (Module.tdWork = { frames: 0, ms: 0 });
+EM_JS(void, engine_web_frame_drawn, (double frame, double workMs), {
+    if (frame == 1) Module.engineFirstFrameMs = performance.now();
+    var work = Module.engineWork || (Module.engineWork = { frames: 0, ms: 0 });
     work.frames++;
     work.ms += workMs;
     if (Module.onFrameDrawn) Module.onFrameDrawn(frame);
 });
 // clang-format on
 
-extern "C" EMSCRIPTEN_KEEPALIVE void td_web_pagehide(void* platform) {
+extern "C" EMSCRIPTEN_KEEPALIVE void engine_web_pagehide(void* platform) {
     static_cast<WebPlatform*>(platform)->OnVisibility(true);
 }
 
@@ -119,9 +119,9 @@ void WebPlatform::Listen(bool on) {
     emscripten_set_mouseup_callback(c, self, EM_TRUE, mouse);
     emscripten_set_visibilitychange_callback(self, EM_TRUE, on ? OnVisibilityChange : nullptr);
     if (on)
-        td_web_listen_pagehide(this);
+        engine_web_listen_pagehide(this);
     else
-        td_web_unlisten_pagehide();
+        engine_web_unlisten_pagehide();
 }
 
 bool WebPlatform::Open(const WebOptions& options) {
@@ -263,7 +263,7 @@ bool WebPlatform::RunFrame() {
     _scene.SetScreenSize(_size);
     _scene.Frame(dt);
     ++_frames;
-    td_web_frame_drawn(static_cast<double>(_frames), emscripten_get_now() - now);
+    engine_web_frame_drawn(static_cast<double>(_frames), emscripten_get_now() - now);
     return AfterFrame();
 }
 
@@ -278,7 +278,7 @@ bool WebPlatform::Tick() {
 }
 
 void WebPlatform::SyncStorage() {
-    td_web_sync_storage();
+    engine_web_sync_storage();
 }
 
 }  // namespace engine

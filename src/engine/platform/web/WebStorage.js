@@ -5,7 +5,7 @@
 (function() {
 var DIR = '/data';
 var storage = {syncs: 0, errors: 0, busy: false, again: false, loaded: false};
-Module.tdStorage = storage;
+Module.engineStorage = storage;
 // The page names the app its messages start with (Module.appName); none when it does not.
 function say(text) { console.error(Module.appName ? Module.appName + ': ' + text : text); }
 

@@ -4,11 +4,11 @@ namespace engine::gl {
 
 std::string Api::Load(Loader loader) {
     if (!loader) return "a GL loader";
-#define TD_GL_LOAD(name)                                    \
+#define ENGINE_GL_LOAD(name)                                \
     name = reinterpret_cast<decltype(name)>(loader(#name)); \
     if (!name) return #name;
-    TD_GL_FUNCTIONS(TD_GL_LOAD)
-#undef TD_GL_LOAD
+    ENGINE_GL_FUNCTIONS(ENGINE_GL_LOAD)
+#undef ENGINE_GL_LOAD
     return "";
 }
 

@@ -9,34 +9,74 @@
 
 namespace engine::gl {
 
-#define TD_GL_FUNCTIONS(X)                                                                         \
-    X(glActiveTexture)                                                                             \
-    X(glAttachShader)                                                                              \
-    X(glBindBuffer)                                                                                \
-    X(glBindTexture) X(glBindVertexArray) X(glBlendFunc) X(glBlendFuncSeparate) X(glBufferData)    \
-        X(glBufferSubData) X(glClear) X(glClearColor) X(glColorMask) X(glCompileShader)            \
-            X(glCreateProgram) X(glCreateShader) X(glCullFace) X(glDeleteBuffers)                  \
-                X(glDeleteProgram) X(glDeleteShader) X(glDeleteTextures) X(glDeleteVertexArrays)   \
-                    X(glDepthFunc) X(glDepthMask) X(glDisable) X(glDrawArrays) X(glDrawElements)   \
-                        X(glDrawElementsInstanced) X(glEnable) X(glEnableVertexAttribArray) X(     \
-                            glDisableVertexAttribArray) X(glFinish) X(glFrontFace) X(glGenBuffers) \
-                            X(glGenTextures) X(glGenVertexArrays) X(glGenerateMipmap)              \
-                                X(glGetError) X(glGetIntegerv) X(glGetProgramInfoLog)              \
-                                    X(glGetProgramiv) X(glGetShaderInfoLog) X(glGetShaderiv)       \
-                                        X(glGetString) X(glGetUniformLocation) X(glLinkProgram)    \
-                                            X(glPixelStorei) X(glReadPixels) X(glShaderSource)     \
-                                                X(glTexImage2D) X(glTexParameteri) X(glUniform1f)  \
-                                                    X(glUniform1i) X(glUniform2f) X(glUniform3f)   \
-                                                        X(glUniform4f) X(glUniformMatrix4fv)       \
-                                                            X(glUseProgram) X(glVertexAttrib4f)    \
-                                                                X(glVertexAttribDivisor)           \
-                                                                    X(glVertexAttribPointer)       \
-                                                                        X(glViewport)
+// clang-format off
+#define ENGINE_GL_FUNCTIONS(X)          \
+    X(glActiveTexture)                  \
+    X(glAttachShader)                   \
+    X(glBindBuffer)                     \
+    X(glBindTexture)                    \
+    X(glBindVertexArray)                \
+    X(glBlendFunc)                      \
+    X(glBlendFuncSeparate)              \
+    X(glBufferData)                     \
+    X(glBufferSubData)                  \
+    X(glClear)                          \
+    X(glClearColor)                     \
+    X(glColorMask)                      \
+    X(glCompileShader)                  \
+    X(glCreateProgram)                  \
+    X(glCreateShader)                   \
+    X(glCullFace)                       \
+    X(glDeleteBuffers)                  \
+    X(glDeleteProgram)                  \
+    X(glDeleteShader)                   \
+    X(glDeleteTextures)                 \
+    X(glDeleteVertexArrays)             \
+    X(glDepthFunc)                      \
+    X(glDepthMask)                      \
+    X(glDisable)                        \
+    X(glDrawArrays)                     \
+    X(glDrawElements)                   \
+    X(glDrawElementsInstanced)          \
+    X(glEnable)                         \
+    X(glEnableVertexAttribArray)        \
+    X(glFinish)                         \
+    X(glFrontFace)                      \
+    X(glGenBuffers)                     \
+    X(glGenTextures)                    \
+    X(glGenVertexArrays)                \
+    X(glGenerateMipmap)                 \
+    X(glGetError)                       \
+    X(glGetIntegerv)                    \
+    X(glGetProgramInfoLog)              \
+    X(glGetProgramiv)                   \
+    X(glGetShaderInfoLog)               \
+    X(glGetShaderiv)                    \
+    X(glGetString)                      \
+    X(glGetUniformLocation)             \
+    X(glLinkProgram)                    \
+    X(glPixelStorei)                    \
+    X(glReadPixels)                     \
+    X(glShaderSource)                   \
+    X(glTexImage2D)                     \
+    X(glTexParameteri)                  \
+    X(glUniform1f)                      \
+    X(glUniform1i)                      \
+    X(glUniform2f)                      \
+    X(glUniform3f)                      \
+    X(glUniform4f)                      \
+    X(glUniformMatrix4fv)               \
+    X(glUseProgram)                     \
+    X(glVertexAttrib4f)                 \
+    X(glVertexAttribDivisor)            \
+    X(glVertexAttribPointer)            \
+    X(glViewport)
+// clang-format on
 
 struct Api {
-#define TD_GL_MEMBER(name) decltype(&::name) name = nullptr;
-    TD_GL_FUNCTIONS(TD_GL_MEMBER)
-#undef TD_GL_MEMBER
+#define ENGINE_GL_MEMBER(name) decltype(&::name) name = nullptr;
+    ENGINE_GL_FUNCTIONS(ENGINE_GL_MEMBER)
+#undef ENGINE_GL_MEMBER
 
     /// Loads every entry point. Returns the name of the first one missing, or "" on success.
     using Loader = void* (*)(const char*);
