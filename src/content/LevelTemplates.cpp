@@ -39,8 +39,6 @@ namespace {
 
 using engine::Color;
 using engine::GameObject;
-using engine::MeshRenderer;
-using engine::MeshShape;
 using engine::Scene;
 using engine::Transform;
 using engine::vec3;
@@ -59,13 +57,6 @@ constexpr float StallOffset = 5.2f;
 constexpr float BuyerOffset = 5.0f;
 
 const Color AwningColor{0.90f, 0.25f, 0.25f, 1};
-
-MeshShape ShapeOf(const std::string& shape) {
-    if (shape == "sphere") return MeshShape::Sphere;
-    if (shape == "cylinder") return MeshShape::Cylinder;
-    if (shape == "cone") return MeshShape::Cone;
-    return MeshShape::Box;
-}
 
 GameObject& Child(Scene& scene, const std::string& name, Transform& parent, vec3 localPosition) {
     GameObject& o = scene.CreateObject(name, &parent);
@@ -267,7 +258,10 @@ ItemCatalog MakeItemCatalog(const std::vector<ItemDef>& items) {
         engine::Template tpl(def.name, [def](Scene& scene, Transform* parent) -> GameObject& {
             GameObject& o = scene.CreateObject(def.name, parent);
             o.SetLayer(LayerGoods);
-            o.AddComponent<MeshRenderer>(ShapeOf(def.look.shape), def.look.size, def.look.color);
+            // The model stands on y = 0; lowered by half its height it fills the collider's box.
+            models::Goods(scene, o.GetTransform(), def.model, def.look.size, def.look.color)
+                .GetTransform()
+                .SetLocalPosition(vec3(0, -def.look.size.y * 0.5f, 0));
             auto& body = o.AddComponent<engine::Rigidbody>();
             body.SetMass(GoodsMass);
             body.SetDrag(GoodsDrag);

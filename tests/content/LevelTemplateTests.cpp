@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <glm/common.hpp>
+#include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "cargo/Buyer.h"
 #include "cargo/BuyerDisplay.h"
+#include "cargo/ItemData.h"
 #include "cargo/Shop.h"
 #include "content/ContentLoader.h"
 #include "content/Layers.h"
@@ -15,6 +20,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshLibrary.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Image.h"
 #include "flow/Level.h"
 #include "flow/Platform.h"
@@ -128,4 +135,64 @@ TEST(LevelTemplates, RampStripesCycle) {
         }
     }
     EXPECT_GT(ramps, 0);
+}
+
+// Each bundled good shows the model items.json names, in the good's colour, filling the box its
+// collider takes round the good's origin; the good itself draws nothing of its own.
+TEST(LevelTemplates, GoodsWearTheModelTheirItemNames) {
+    const ContentSet set = LoadContent(BundledContent());
+    const ItemCatalog catalog = MakeItemCatalog(set.items);
+    const std::map<std::string, std::vector<std::string>> parts = {
+        {"Tomatoes", {"Fruit", "Stem", "Leaves"}},
+        {"Milk", {"Carton", "Label", "Roof"}},
+        {"Bread", {"Loaf", "Cut"}},
+        {"Juice", {"Bottle", "Cap", "Label"}},
+        {"Apples", {"Fruit", "Stem", "Leaf"}},
+        {"Cheese", {"Wedge", "Hole"}},
+    };
+    ASSERT_EQ(set.items.size(), parts.size());
+    for (const ItemDef& def : set.items) {
+        SCOPED_TRACE(def.name);
+        engine::Scene scene;
+        auto& library = scene.GetOrAddSystem<engine::MeshLibrary>();
+        engine::GameObject& good = scene.Instantiate(catalog.at(def.name)->Item());
+        good.GetTransform().SetPosition(engine::vec3(2, 3, 4));
+        EXPECT_EQ(good.GetComponent<engine::MeshRenderer>(), nullptr);
+        const auto renderers = good.GetComponentsInChildren<engine::MeshRenderer>();
+        ASSERT_FALSE(renderers.empty());
+        // The model's first part is its body, in the good's colour.
+        EXPECT_EQ(renderers.front()->GetMaterial().GetColor(), def.look.color);
+        std::set<std::string> names;
+        engine::vec3 low(1e9f), high(-1e9f);
+        for (const engine::MeshRenderer* r : renderers) {
+            names.insert(r->GetGameObject().Name());
+            engine::vec3 scale;
+            const engine::MeshRef& mesh = r->DrawMesh(library, scale);
+            const engine::Transform& t = r->GetTransform();
+            for (int corner = 0; corner < 8; ++corner) {
+                const engine::vec3 local(corner & 1 ? mesh->BoundsMax().x : mesh->BoundsMin().x,
+                                         corner & 2 ? mesh->BoundsMax().y : mesh->BoundsMin().y,
+                                         corner & 4 ? mesh->BoundsMax().z : mesh->BoundsMin().z);
+                const engine::vec3 world = t.TransformPoint(local * scale);
+                low = glm::min(low, world);
+                high = glm::max(high, world);
+            }
+        }
+        for (const std::string& part : parts.at(def.name)) EXPECT_TRUE(names.count(part)) << part;
+        // The look rests on the collider's floor, is centred across it and fills it, give or
+        // take a stem or a leaf.
+        const engine::vec3 half = def.look.size * 0.5f, origin = good.GetTransform().Position();
+        low -= origin;
+        high -= origin;
+        EXPECT_NEAR(low.y, -half.y, 0.1f * half.y);
+        for (int axis = 0; axis < 3; ++axis) {
+            SCOPED_TRACE(axis);
+            EXPECT_LE(high[axis], half[axis] * 1.2f);
+            EXPECT_GE(low[axis], -half[axis] * 1.2f);
+            EXPECT_GE(high[axis] - low[axis], def.look.size[axis] * 0.7f);
+            if (axis != 1) {
+                EXPECT_NEAR(low[axis] + high[axis], 0, 0.1f * def.look.size[axis]);
+            }
+        }
+    }
 }

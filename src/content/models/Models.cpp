@@ -196,11 +196,14 @@ engine::GameObject& Goods(Scene& scene, Transform& parent, const std::string& mo
             Part(scene, "Leaves", t, vec3(0, 0.95f, 0), MeshShape::Cone, vec3(0.5f, 0.12f, 0.5f),
                  green);
     } else if (model == "milk") {
-        Part(scene, "Carton", t, vec3(0, 0.4f, 0), MeshShape::Box, vec3(1, 0.8f, 1), color);
-        Part(scene, "Label", t, vec3(0, 0.42f, 0), MeshShape::Box, vec3(1.02f, 0.3f, 1.02f),
+        Part(scene, "Carton", t, vec3(0, 0.375f, 0), MeshShape::Box, vec3(1, 0.75f, 1), color);
+        Part(scene, "Label", t, vec3(0, 0.4f, 0), MeshShape::Box, vec3(1.02f, 0.3f, 1.02f),
              Color(0.2f, 0.5f, 0.95f, 1));
-        Part(scene, "Roof", t, vec3(0, 0.86f, 0), MeshShape::Box, vec3(0.72f, 0.72f, 1.0f),
-             Color(0.2f, 0.5f, 0.95f, 1), vec3(0, 0, 45));
+        // The gable: a box turned on its edge, flattened so that its ridge tops the unit.
+        GameObject& gable = Node(scene, "Gable", t, vec3(0, 0.75f, 0));
+        gable.GetTransform().SetLocalScale(vec3(1, 0.5f, 1));
+        Part(scene, "Roof", gable.GetTransform(), vec3(0), MeshShape::Box,
+             vec3(0.7071f, 0.7071f, 1.0f), Color(0.2f, 0.5f, 0.95f, 1), vec3(0, 0, 45));
     } else if (model == "bread") {
         Part(scene, "Loaf", t, vec3(0, 0.5f, 0), MeshShape::RoundedBox, vec3(1, 1, 1), color);
         for (int i = 0; i < 3; ++i)
