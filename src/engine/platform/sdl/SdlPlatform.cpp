@@ -284,7 +284,6 @@ bool SdlPlatform::RunFrame() {
 }
 
 void SdlPlatform::HandleEvent(Scene& scene, const SDL_Event& e, const SdlCallbacks& callbacks) {
-    auto push = [&](PointerEvent::Type type, vec2 pos) { Push(scene, type, pos); };
     switch (e.type) {
         case SDL_QUIT:
         case SDL_APP_TERMINATING:
@@ -297,68 +296,92 @@ void SdlPlatform::HandleEvent(Scene& scene, const SDL_Event& e, const SdlCallbac
             LeaveBackground(callbacks);
             break;
         case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-                case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_HIDDEN:
-                    if (!_options.hidden) EnterBackground(callbacks);
-                    break;
-                case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_SHOWN:
-                case SDL_WINDOWEVENT_MAXIMIZED:
-                    LeaveBackground(callbacks);
-                    break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_RESIZED:
-                    scene.SetScreenSize(DrawableSize());
-                    break;
-                default:
-                    break;
-            }
+            HandleWindowEvent(scene, e, callbacks);
             break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONUP:
+            HandleMouse(scene, e);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            HandleFinger(scene, e);
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlPlatform::HandleWindowEvent(Scene& scene, const SDL_Event& e,
+                                    const SdlCallbacks& callbacks) {
+    switch (e.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            if (!_options.hidden) EnterBackground(callbacks);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            LeaveBackground(callbacks);
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+            scene.SetScreenSize(DrawableSize());
+            break;
+        default:
+            break;
+    }
+}
+
+// The left mouse button is the pointer, unless a finger already holds it; SDL's mice made up
+// from touches are skipped, the finger events below carry those.
+void SdlPlatform::HandleMouse(Scene& scene, const SDL_Event& e) {
+    auto at = [&](Sint32 x, Sint32 y) {
+        return ToDrawable(static_cast<float>(x), static_cast<float>(y));
+    };
+    switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
                 _pointerDown)
                 break;
             _pointerDown = true;
-            push(PointerEvent::Type::Down,
-                 ToDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            Push(scene, PointerEvent::Type::Down, at(e.button.x, e.button.y));
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || !_pointerDown || _fingerActive) break;
-            push(PointerEvent::Type::Move,
-                 ToDrawable(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            Push(scene, PointerEvent::Type::Move, at(e.motion.x, e.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
                 !_pointerDown || _fingerActive)
                 break;
             _pointerDown = false;
-            push(PointerEvent::Type::Up,
-                 ToDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            Push(scene, PointerEvent::Type::Up, at(e.button.x, e.button.y));
             break;
-        case SDL_FINGERDOWN: {
-            if (_pointerDown) break;  // only the first finger steers
-            vec2 d = DrawableSize();
-            _pointerDown = _fingerActive = true;
-            _fingerId = e.tfinger.fingerId;
-            push(PointerEvent::Type::Down, vec2(e.tfinger.x * d.x, e.tfinger.y * d.y));
-            break;
-        }
-        case SDL_FINGERMOTION: {
-            if (!_fingerActive || e.tfinger.fingerId != _fingerId) break;
-            vec2 d = DrawableSize();
-            push(PointerEvent::Type::Move, vec2(e.tfinger.x * d.x, e.tfinger.y * d.y));
-            break;
-        }
-        case SDL_FINGERUP: {
-            if (!_fingerActive || e.tfinger.fingerId != _fingerId) break;
-            vec2 d = DrawableSize();
-            _pointerDown = _fingerActive = false;
-            push(PointerEvent::Type::Up, vec2(e.tfinger.x * d.x, e.tfinger.y * d.y));
-            break;
-        }
         default:
             break;
+    }
+}
+
+// Only the first finger down steers; the others are ignored until it lifts.
+void SdlPlatform::HandleFinger(Scene& scene, const SDL_Event& e) {
+    const SDL_TouchFingerEvent& finger = e.tfinger;
+    vec2 d = DrawableSize();
+    vec2 at(finger.x * d.x, finger.y * d.y);
+    if (e.type == SDL_FINGERDOWN) {
+        if (_pointerDown) return;
+        _pointerDown = _fingerActive = true;
+        _fingerId = finger.fingerId;
+        Push(scene, PointerEvent::Type::Down, at);
+        return;
+    }
+    if (!_fingerActive || finger.fingerId != _fingerId) return;
+    if (e.type == SDL_FINGERUP) {
+        _pointerDown = _fingerActive = false;
+        Push(scene, PointerEvent::Type::Up, at);
+    } else {
+        Push(scene, PointerEvent::Type::Move, at);
     }
 }
 

@@ -119,6 +119,9 @@ private:
     /// Vsync, the GL version, and the per-frame finish on drivers that never present.
     void SetUpContext();
     void HandleEvent(Scene& scene, const SDL_Event& e, const SdlCallbacks& callbacks);
+    void HandleWindowEvent(Scene& scene, const SDL_Event& e, const SdlCallbacks& callbacks);
+    void HandleMouse(Scene& scene, const SDL_Event& e);
+    void HandleFinger(Scene& scene, const SDL_Event& e);
     void EnterBackground(const SdlCallbacks& callbacks);
     void LeaveBackground(const SdlCallbacks& callbacks);
     vec2 ToDrawable(float x, float y) const;

@@ -1,0 +1,165 @@
+// Feeds SDL's own mouse, touch and window events through the window backend's frame and checks
+// which pointer events reach the scene. Skips where SDL's offscreen driver cannot open a window.
+#include <SDL.h>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "engine/platform/sdl/SdlPlatform.h"
+
+namespace {
+
+using engine::PointerEvent;
+using engine::vec2;
+using Type = PointerEvent::Type;
+
+/// Keeps every pointer event the scene hands to its systems, and takes none.
+class PointerLog : public engine::SceneSystem {
+public:
+    bool OnPointer(const PointerEvent& event) override {
+        events.push_back(event);
+        return false;
+    }
+    std::vector<PointerEvent> events;
+};
+
+SDL_Event Button(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.x = x;
+    e.button.y = y;
+    e.button.button = button;
+    e.button.which = which;
+    return e;
+}
+SDL_Event Down(int x, int y) {
+    return Button(SDL_MOUSEBUTTONDOWN, x, y);
+}
+SDL_Event Up(int x, int y) {
+    return Button(SDL_MOUSEBUTTONUP, x, y);
+}
+SDL_Event Motion(int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.which = which;
+    return e;
+}
+SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+struct Expected {
+    Type type;
+    vec2 position;
+};
+
+struct InputCase {
+    std::string name;
+    std::vector<SDL_Event> events;
+    std::vector<Expected> expected;
+};
+
+void PrintTo(const InputCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SdlInput : public ::testing::TestWithParam<InputCase> {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        engine::SdlOptions o;
+        o.width = 360;
+        o.height = 640;
+        o.hidden = true;
+        o.vsync = false;
+        o.frameCap = 0;
+        o.msaa = 0;
+        o.audio = false;
+        if (!platform.Open(o)) GTEST_SKIP() << platform.Error();
+        try {
+            platform.Attach(scene);
+        } catch (const std::exception& e) {
+            GTEST_SKIP() << "renderer does not start here: " << e.what();
+        }
+        // The backend opened SDL; its event queue is the one to push into.
+        _sdl = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+        if (_sdl) push = reinterpret_cast<PushEvent>(dlsym(_sdl, "SDL_PushEvent"));
+        if (!push) GTEST_SKIP() << "SDL_PushEvent not found in the SDL the backend opened";
+        platform.Step(scene);  // the window's own start-up events
+        log.events.clear();
+    }
+    void TearDown() override {
+        if (_sdl) dlclose(_sdl);
+    }
+
+    using PushEvent = int (*)(SDL_Event*);
+    void* _sdl = nullptr;
+    PushEvent push = nullptr;
+
+    engine::Scene scene;
+    PointerLog& log = scene.AddSystem<PointerLog>();
+    engine::SdlPlatform platform;
+};
+
+TEST_P(SdlInput, OnlyTheSteeringPointerReachesTheScene) {
+    const InputCase& c = GetParam();
+    for (SDL_Event e : c.events) ASSERT_EQ(push(&e), 1);
+    platform.Step(scene);
+    ASSERT_EQ(log.events.size(), c.expected.size());
+    for (std::size_t i = 0; i < c.expected.size(); ++i) {
+        SCOPED_TRACE("event " + std::to_string(i));
+        EXPECT_EQ(log.events[i].type, c.expected[i].type);
+        EXPECT_FLOAT_EQ(log.events[i].position.x, c.expected[i].position.x);
+        EXPECT_FLOAT_EQ(log.events[i].position.y, c.expected[i].position.y);
+    }
+}
+
+// The window is 360 × 640 drawable pixels; fingers come in as shares of it.
+INSTANTIATE_TEST_SUITE_P(
+    Events, SdlInput,
+    ::testing::Values(
+        InputCase{"LeftButtonPressDragRelease",
+                  {Down(10, 20), Motion(30, 20), Up(30, 40)},
+                  {{Type::Down, {10, 20}}, {Type::Move, {30, 20}}, {Type::Up, {30, 40}}}},
+        InputCase{"OtherButtonsAndHoverAreNotThePointer",
+                  {Motion(5, 5), Button(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_RIGHT),
+                   Motion(20, 20), Button(SDL_MOUSEBUTTONUP, 20, 20, SDL_BUTTON_RIGHT)},
+                  {}},
+        InputCase{"MiceMadeUpFromTouchesAreSkipped",
+                  {Button(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID),
+                   Motion(20, 20, SDL_TOUCH_MOUSEID),
+                   Button(SDL_MOUSEBUTTONUP, 20, 20, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID)},
+                  {}},
+        InputCase{"ASecondPressWhileHeldIsIgnored",
+                  {Down(10, 10), Down(50, 50), Up(60, 60)},
+                  {{Type::Down, {10, 10}}, {Type::Up, {60, 60}}}},
+        InputCase{
+            "OnlyTheFirstFingerSteers",
+            {Finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f), Finger(SDL_FINGERDOWN, 2, 0.1f, 0.1f),
+             Finger(SDL_FINGERMOTION, 2, 0.2f, 0.1f), Finger(SDL_FINGERMOTION, 1, 0.25f, 0.5f),
+             Finger(SDL_FINGERUP, 2, 0.2f, 0.1f), Finger(SDL_FINGERUP, 1, 0.25f, 0.75f)},
+            {{Type::Down, {180, 320}}, {Type::Move, {90, 320}}, {Type::Up, {90, 480}}}},
+        InputCase{"TheMouseWaitsWhileAFingerHolds",
+                  {Finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f), Down(10, 10), Motion(20, 20), Up(20, 20),
+                   Finger(SDL_FINGERUP, 7, 0.5f, 0.25f)},
+                  {{Type::Down, {180, 320}}, {Type::Up, {180, 160}}}},
+        InputCase{"AFingerWaitsWhileTheMouseHolds",
+                  {Down(10, 10), Finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f),
+                   Finger(SDL_FINGERUP, 3, 0.5f, 0.5f), Up(20, 20)},
+                  {{Type::Down, {10, 10}}, {Type::Up, {20, 20}}}}),
+    [](const ::testing::TestParamInfo<InputCase>& param) { return param.param.name; });
+
+}  // namespace
