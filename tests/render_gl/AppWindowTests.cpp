@@ -14,6 +14,7 @@
 
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "flow/BinarySaveSystem.h"
+#include "render_gl/OffscreenWindow.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -75,15 +76,8 @@ protected:
         fs::remove_all(dir);
         fs::create_directories(dir);
         // Can this machine make a GL context at all?
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        engine::SdlOptions o;
-        o.width = 64;
-        o.height = 64;
-        o.hidden = true;
-        o.msaa = 0;
-        o.audio = false;
         engine::SdlPlatform probe;
-        if (!probe.Open(o)) GTEST_SKIP() << probe.Error();
+        if (!probe.Open(OffscreenWindow(64, 64))) GTEST_SKIP() << probe.Error();
     }
     void TearDown() override { fs::remove_all(dir); }
 

@@ -21,6 +21,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UIBuild.h"
+#include "render_gl/OffscreenWindow.h"
 #include "screens/ScreensFixture.h"
 
 // Mesa's drivers keep a few allocations until the process ends; they are not ours.
@@ -71,22 +72,7 @@ struct Picture {
 class RenderGl : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        SdlOptions o;
-        o.width = 360;
-        o.height = 640;
-        o.hidden = true;
-        o.vsync = false;
-        o.frameCap = 0;
-        o.msaa = 0;
-        o.audio = false;
-        if (!platform.Open(o)) GTEST_SKIP() << platform.Error();
-        try {
-            platform.Attach(scene);
-        } catch (const std::exception& e) {
-            GTEST_SKIP() << "renderer does not start here: " << e.what();
-        }
+        if (auto why = OpenOffscreen(platform, scene, 360, 640)) GTEST_SKIP() << *why;
     }
     Picture Frame(int frames = 3) {
         for (int i = 0; i < frames; ++i) platform.Step(scene);

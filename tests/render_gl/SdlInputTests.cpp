@@ -11,6 +11,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/platform/sdl/SdlPlatform.h"
+#include "render_gl/OffscreenWindow.h"
 
 namespace {
 
@@ -78,22 +79,7 @@ void PrintTo(const InputCase& c, std::ostream* os) {
 class SdlInput : public ::testing::TestWithParam<InputCase> {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        engine::SdlOptions o;
-        o.width = 360;
-        o.height = 640;
-        o.hidden = true;
-        o.vsync = false;
-        o.frameCap = 0;
-        o.msaa = 0;
-        o.audio = false;
-        if (!platform.Open(o)) GTEST_SKIP() << platform.Error();
-        try {
-            platform.Attach(scene);
-        } catch (const std::exception& e) {
-            GTEST_SKIP() << "renderer does not start here: " << e.what();
-        }
+        if (auto why = OpenOffscreen(platform, scene, 360, 640)) GTEST_SKIP() << *why;
         // The backend opened SDL; its event queue is the one to push into.
         _sdl = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
         if (_sdl) push = reinterpret_cast<PushEvent>(dlsym(_sdl, "SDL_PushEvent"));
