@@ -1,10 +1,9 @@
-// Feeds SDL's own mouse, touch and window events through the window backend's frame and checks
+// Feeds SDL's own mouse and touch events through the window backend's frame and checks
 // which pointer events reach the scene. Skips where SDL's offscreen driver cannot open a window.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
