@@ -1,8 +1,5 @@
-# The layers: one include root per library, so that a library sees its own headers and the
-# public headers of what it links, nothing else (docs/architecture.md has the table).
-#
-# Each library sees its own headers and the public headers of what it links, nothing else: its
-# public headers are symlinked into an include root of its own in the build tree
+# The layers (docs/architecture.md has the table). Each library sees its own headers and the
+# public headers of what it links, nothing else: its public headers are symlinked into an include root of its own in the build tree
 # (include/<library>/, at the same path as under src/), its internal ones into a second root that
 # only its own sources see. A header outside those roots is "file not found" for the library.
 # Folders are globbed, so a new file joins its folder's library without an edit here.

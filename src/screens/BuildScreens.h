@@ -7,8 +7,8 @@
 // transition cover. Only the buttons, the touch surface and the lose and win screens' backdrops
 // catch presses; labels, icons, coins and the cover let them through.
 //
-// Sprites are named; the renderer generates the ones used here: "coin", "button", "hand",
-// "rounded"; a nameless image is a plain rectangle.
+// Sprites are named; the game's painters (src/content/art/Sprites) make the ones used here:
+// "coin", "button", "hand", "rounded"; a nameless image is a plain rectangle.
 
 #include <filesystem>
 #include <optional>

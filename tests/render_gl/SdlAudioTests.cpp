@@ -11,7 +11,7 @@ AudioClipPtr Constant(float value, std::size_t n, int rate = 44100) {
 }
 }  // namespace
 
-TEST(Mixer, OverlappingOneShotsAddUpAndEndOnTheirOwn) {
+TEST(SdlAudio, OverlappingOneShotsAddUpAndEndOnTheirOwn) {
     SdlAudio mixer;
     mixer.PlayOneShot(Constant(0.2f, 100), 1.0f);
     mixer.PlayOneShot(Constant(0.2f, 300), 0.5f);
@@ -27,7 +27,7 @@ TEST(Mixer, OverlappingOneShotsAddUpAndEndOnTheirOwn) {
     EXPECT_EQ(out[0], 0.0f);
 }
 
-TEST(Mixer, ResamplesAndCapsTheVoices) {
+TEST(SdlAudio, ResamplesAndCapsTheVoices) {
     SdlAudio mixer;  // not opened: mixes at 44100
     mixer.PlayOneShot(Constant(0.5f, 100, 22050), 1.0f);
     std::vector<float> out(400);
