@@ -3,7 +3,9 @@
 # --web also installs what the browser build and its test need (see scripts/web-deps.sh).
 # With --fuzz, also clang and its libFuzzer runtime (for scripts/fuzz.sh); with --format,
 # clang-format (for scripts/format.sh).
+# TD_SKIP_DEPS=1 skips it all, for a machine that has the libraries from elsewhere.
 set -euo pipefail
+if [ -n "${TD_SKIP_DEPS:-}" ]; then exit 0; fi
 web=0
 if [ "${1:-}" = "--web" ]; then web=1; fi
 packages=(

@@ -18,7 +18,7 @@ bash scripts/deps.sh --fuzz
 build=build/fuzz
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DTD_FUZZ=ON -DTD_TESTS=OFF -DTD_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target fuzzers
+cmake --build "$build" -j "${TD_JOBS:-$(nproc)}" --target fuzzers
 
 dict_of() {
   if [ "$1" = SaveReader ]; then echo fuzz/save.dict; else echo fuzz/content.dict; fi

@@ -28,8 +28,8 @@ set_target_properties(trolley-dash-web PROPERTIES OUTPUT_NAME game SUFFIX .js
 target_link_options(trolley-dash-web PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sENVIRONMENT=web -lidbfs.js
   -sEXPORTED_RUNTIME_METHODS=FS
-  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/src/engine/platform/web/WebStorage.js"
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
-  "SHELL:--preload-file ${TD_FONT_SUBSET}@/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
+  "SHELL:--pre-js \"${CMAKE_SOURCE_DIR}/src/engine/platform/web/WebStorage.js\""
+  "SHELL:--preload-file \"${CMAKE_SOURCE_DIR}/content@/content\""
+  "SHELL:--preload-file \"${TD_FONT_SUBSET}@/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf\"")
 add_custom_command(TARGET trolley-dash-web POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_BINARY_DIR}/index.html)
