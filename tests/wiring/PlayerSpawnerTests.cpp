@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "flow/PlayerSpawner.h"
+#include "wiring/PlayerSpawner.h"
 #include "player/PlayerFixture.h"
 
 using namespace engine;

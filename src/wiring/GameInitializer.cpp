@@ -1,4 +1,4 @@
-#include "flow/GameInitializer.h"
+#include "wiring/GameInitializer.h"
 
 #include <exception>
 #include <stdexcept>
@@ -10,7 +10,7 @@
 #include "flow/Level.h"
 #include "flow/LevelSpawner.h"
 #include "flow/LevelsControl.h"
-#include "flow/PlayerSpawner.h"
+#include "wiring/PlayerSpawner.h"
 #include "flow/PlayerWallet.h"
 #include "flow/SaveData.h"
 #include "player/BoostSpeedEffect.h"

@@ -1,4 +1,4 @@
-#include "flow/PlayerSpawner.h"
+#include "wiring/PlayerSpawner.h"
 
 #include <stdexcept>
 
