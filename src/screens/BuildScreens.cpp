@@ -34,7 +34,7 @@ namespace {
 
 const Color White(1, 1, 1, 1);
 const Color Gold(1.0f, 0.84f, 0.2f, 1);
-const Color Backdrop(0, 0, 0, 0.55f);
+const Color BackdropColor(0, 0, 0, 0.6f);
 const Color ButtonFace(1.0f, 0.55f, 0.12f, 1);  // white captions read on it
 
 RectTransform& Element(engine::Scene& scene, const std::string& name, Transform& parent,
@@ -66,6 +66,17 @@ Image& Picture(GameObject& o, std::string sprite, Color color = White, bool catc
     Image& image = o.AddComponent<Image>(std::move(sprite), color);
     image.SetRaycastTarget(catches);
     return image;
+}
+
+/// The screens' titles read in one style, whatever case their texts are written in.
+Text& Title(Text& text) {
+    text.SetCase(engine::TextCase::TitleCase);
+    return OverWorld(text);
+}
+
+/// An end screen's dimming of the street: nothing of the world's labels shows through it.
+void Backdrop(GameObject& screen) {
+    Picture(screen, "", BackdropColor, true).SetCoversWorld(true);
 }
 
 /// The centre of a button that is fully shown and can be pressed.
@@ -140,7 +151,7 @@ void BuildShopButton(engine::Scene& scene, Transform& menu, Screens& s, const st
 void BuildHeaders(engine::Scene& scene, Transform& menu, Screens& s, const std::string& hintText) {
     RectTransform& header =
         Element(scene, "LevelHeader", menu, {0.5f, 1}, {0.5f, 1}, {560, 110}, {0, -200});
-    s.levelHeaderText = &OverWorld(header.GetGameObject().AddComponent<Text>("Level 1", White, 80));
+    s.levelHeaderText = &Title(header.GetGameObject().AddComponent<Text>("Level 1", White, 80));
     s.levelHeader = &header.GetGameObject().AddComponent<LevelHeader>();
     s.levelHeader->SetHeader(*s.levelHeaderText);
 
@@ -186,19 +197,20 @@ void BuildMainMenu(engine::Scene& scene, Transform& root, Screens& s,
 
 void BuildLoseScreen(engine::Scene& scene, Transform& root, Screens& s) {
     RectTransform& lose = Stretched(scene, "LoseScreen", root);
-    Picture(lose.GetGameObject(), "", Backdrop, true);
+    Backdrop(lose.GetGameObject());
     s.loseScreen = &lose.GetGameObject().AddComponent<LoseScreen>();
     RectTransform& failed = Element(scene, "LevelFailedTitle", lose.GetTransform(), {0.5f, 0.5f},
                                     {0.5f, 0.5f}, {600, 300}, {0, 250});
     s.levelFailedTitle = &failed.GetGameObject().AddComponent<LevelFailedTitle>();
     // The end screens' titles sit on a thin backdrop over the street: they get the rim too.
-    s.titleLevel = &OverWorld(Label(scene, "TitleLevel", failed.GetTransform(), {0.5f, 1},
-                                    {600, 120}, {0, -60}, "level 1", 90));
-    s.titleFailed = &OverWorld(Label(scene, "TitleFailed", failed.GetTransform(), {0.5f, 0},
-                                     {600, 140}, {0, 70}, "Failed", 110, Color(1, 0.3f, 0.25f, 1)));
+    s.titleLevel = &Title(Label(scene, "TitleLevel", failed.GetTransform(), {0.5f, 1}, {600, 120},
+                                {0, -60}, "level 1", 90));
+    s.titleFailed = &Title(Label(scene, "TitleFailed", failed.GetTransform(), {0.5f, 0}, {600, 140},
+                                 {0, 70}, "Failed", 110, Color(1, 0.3f, 0.25f, 1)));
     s.levelFailedTitle->SetTitles(*s.titleLevel, *s.titleFailed);
-    GameObject& restart = ButtonObject(scene, "RestartButton", lose.GetTransform(), {0.5f, 0.5f},
-                                       {380, 140}, {0, -250}, "button", "Restart");
+    // Low on the screen: the wreck and the character lie in the middle, below the titles.
+    GameObject& restart = ButtonObject(scene, "RestartButton", lose.GetTransform(), {0.5f, 0},
+                                       {380, 140}, {0, 170}, "button", "Restart");
     s.restartButton = &restart.AddComponent<RestartButton>();
     s.loseScreen->SetLevelFailedTitle(*s.levelFailedTitle);
     s.loseScreen->SetRestartButton(*s.restartButton);
@@ -206,11 +218,11 @@ void BuildLoseScreen(engine::Scene& scene, Transform& root, Screens& s) {
 
 void BuildWinScreen(engine::Scene& scene, Transform& root, Screens& s) {
     RectTransform& win = Stretched(scene, "WinScreen", root);
-    Picture(win.GetGameObject(), "", Backdrop, true);
+    Backdrop(win.GetGameObject());
     s.winScreen = &win.GetGameObject().AddComponent<WinScreen>();
     RectTransform& title = Element(scene, "LevelCompletedTitle", win.GetTransform(), {0.5f, 0.5f},
                                    {0.5f, 0.5f}, {640, 260}, {0, 300});
-    OverWorld(title.GetGameObject().AddComponent<Text>(LevelCompletedTitle::TitleText, Gold, 96));
+    Title(title.GetGameObject().AddComponent<Text>(LevelCompletedTitle::TitleText, Gold, 96));
     s.levelCompletedTitle = &title.GetGameObject().AddComponent<LevelCompletedTitle>();
     RectTransform& reward = Element(scene, "RewardDisplay", win.GetTransform(), {0.5f, 0.5f},
                                     {0.5f, 0.5f}, {420, 120}, {0, 20});

@@ -37,6 +37,10 @@ void FinishZone::SetAudioSource(engine::AudioSource* audioSource) {
     _audioSource.Reset(audioSource);
 }
 
+void FinishZone::SetArch(engine::GameObject* arch) {
+    _arch.Reset(arch);
+}
+
 void FinishZone::SetBox(Box* box) {
     _box.Reset(box);
 }
@@ -70,6 +74,9 @@ void FinishZone::OnPlayerFinished(Player& player) {
     _player.Reset(&player);
     _powerForce = std::clamp(player.PriceAllItems() / 2, 0, 50);
     player.OnFinishEntered();
+    // The run's figures leave with the run: the award shows the tower's own.
+    if (PlayerPriceDisplay* price = player.PriceDisplay()) price->Hide();
+    if (ShopingCart* cart = player.ShopingCart()) cart->CloseDisplay();
     if (MultiplierBoardRoad* road = _boardRoad.Get()) road->SetTarget(&player.GetTransform());
     StartRoutine(AwardScenario(engine::ObjectRef<Player>(&player)));
 }
@@ -86,6 +93,8 @@ engine::Routine FinishZone::AwardScenario(engine::ObjectRef<Player> player) {
 
     // The award camera takes over; the character is pulled to the stopping point.
     if (CameraHendler* camera = _cameraHendler.Get()) camera->ChangeVirtualCamera();
+    // The arch stands between the award camera and the tower: it goes as the camera turns.
+    if (engine::GameObject* arch = _arch.Get()) arch->SetActive(false);
     co_await engine::tween::Move(player->GetTransform(), _breakpoint->Position(), 1.0f);
     if (!player) co_return;
 
