@@ -257,6 +257,7 @@ void BuildScenery(Scene& scene, Transform& parent, const LevelDef& level) {
         float half = std::max(o.length, 3.0f) * 0.5f;
         plan.busy[o.side == Side::Left ? 0 : 1].push_back({o.z - half, o.z + half});
     }
+    for (const Hole& h : level.holes) plan.gaps.push_back({h.z, h.z + h.length});
     plan.seed = static_cast<std::uint32_t>(level.platforms * 7919 + level.objects.size() * 31 + 1);
     models::Street(scene, parent, plan);
 }

@@ -109,8 +109,8 @@ struct Game {
                                         view, screen);
     }
     std::vector<Rect> KeptClear() {
-        return engine::WorldLabels::KeptClear(
-            scene.GetOrAddSystem<engine::UISystem>().Canvases(), scene.ScreenSize());
+        return engine::WorldLabels::KeptClear(scene.GetOrAddSystem<engine::UISystem>().Canvases(),
+                                              scene.ScreenSize());
     }
 
     std::uint64_t seed;
@@ -151,8 +151,8 @@ TEST(EndToEndLook, StartScreenLabelsNeitherPileUpNorCoverTheMenu) {
         int level;
         vec2 screen;
     };
-    for (Case c : {Case{7, {390, 844}}, Case{7, {720, 1280}}, Case{11, {390, 844}},
-                   Case{11, {720, 1280}}}) {
+    for (Case c :
+         {Case{7, {390, 844}}, Case{7, {720, 1280}}, Case{11, {390, 844}}, Case{11, {720, 1280}}}) {
         SCOPED_TRACE("level " + std::to_string(c.level + 1) + " at " +
                      std::to_string(static_cast<int>(c.screen.x)) + "x" +
                      std::to_string(static_cast<int>(c.screen.y)));
@@ -265,7 +265,8 @@ TEST(EndToEndLook, TheLandedCharacterLiesOnTopOfItsBoard) {
             const engine::Transform* body = board->Body();
             ASSERT_NE(body, nullptr);
             const float top = body->Position().y + 0.175f;
-            for (auto* part : player->GetGameObject().GetComponentsInChildren<engine::MeshRenderer>()) {
+            for (auto* part :
+                 player->GetGameObject().GetComponentsInChildren<engine::MeshRenderer>()) {
                 if (!part->GetGameObject().ActiveInHierarchy()) continue;
                 EXPECT_GE(Bottom(*part), top - 0.05f)
                     << part->GetGameObject().Name() << " at frame " << frame;

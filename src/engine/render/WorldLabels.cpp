@@ -69,8 +69,8 @@ bool WorldLabels::WorldCovered(const std::vector<Canvas*>& canvases) {
     for (Canvas* c : canvases) {
         if (c->IsWorldSpace()) continue;
         for (Graphic* g : c->Graphics())
-            if (auto* image = dynamic_cast<Image*>(g); image && image->CoversWorld() &&
-                                                       image->Alpha() > 0)
+            if (auto* image = dynamic_cast<Image*>(g);
+                image && image->CoversWorld() && image->Alpha() > 0)
                 return true;
     }
     return false;
@@ -112,8 +112,9 @@ std::vector<WorldLabel> WorldLabels::Lay(UiBatch& batch, const std::vector<Canva
         candidates.push_back({c, glm::dot(d, d), alpha});
     }
     // The nearest label has the first claim on its place on screen.
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
+    std::stable_sort(
+        candidates.begin(), candidates.end(),
+        [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
     const std::vector<Rect> clear = KeptClear(canvases, screen);
     const glm::mat4 viewProj = view.ViewProjection();
     UiBatch measure;
