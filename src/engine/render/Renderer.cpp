@@ -490,13 +490,35 @@ void Renderer::BeginFrame(Pass& pass) {
     if (auto* lights = _scene.GetSystem<Registry<DirectionalLight>>())
         pass.light = lights->FirstActive();
 
-    gl.glViewport(0, 0, pass.width, pass.height);
     Color bg = pass.camera ? pass.camera->BackgroundColor() : Color(0.55f, 0.78f, 0.95f, 1);
-    gl.glClearColor(bg.r, bg.g, bg.b, 1);
     gl.glDepthMask(GL_TRUE);
+    ClearBesideView(pass);
+    gl.glClearColor(bg.r, bg.g, bg.b, 1);
     gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl.glDisable(GL_SCISSOR_TEST);
     gl.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     pass.viewProj = _view.ViewProjection();
+}
+
+void Renderer::ClearBesideView(const Pass& pass) {
+    auto& gl = _impl->gl;
+    const ScreenLayout& layout = _scene.Layout();
+    const vec2 window = layout.Window(), origin = layout.ViewOrigin();
+    // GL counts rows from the bottom.
+    const int x = static_cast<int>(origin.x);
+    const int y = static_cast<int>(window.y - origin.y) - pass.height;
+    gl.glViewport(x, y, pass.width, pass.height);
+    if (layout.ViewSize() == window) return;
+    // The window around the view is filled with the colour of the horizon, so the view reads
+    // as a window onto the same sky; then only the view is cleared for the scene.
+    const Color side = pass.env && pass.Env().skyGradient ? pass.Env().skyHorizon
+                       : pass.camera                      ? pass.camera->BackgroundColor()
+                                                          : Color(0.55f, 0.78f, 0.95f, 1);
+    gl.glDisable(GL_SCISSOR_TEST);
+    gl.glClearColor(side.r * 0.8f, side.g * 0.8f, side.b * 0.8f, 1);
+    gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl.glEnable(GL_SCISSOR_TEST);
+    gl.glScissor(x, y, pass.width, pass.height);
 }
 
 void Renderer::BuildDrawList(Pass& pass) {
@@ -642,7 +664,8 @@ void Renderer::EndFrame(int uiQuads) {
 
 std::vector<std::uint8_t> Renderer::ReadPixels(int& width, int& height) const {
     auto& gl = _impl->gl;
-    vec2 screen = _scene.ScreenSize();
+    // The whole window, with whatever is beside the view.
+    vec2 screen = _scene.Layout().Window();
     width = std::max(1, static_cast<int>(screen.x));
     height = std::max(1, static_cast<int>(screen.y));
     std::size_t row = static_cast<std::size_t>(width) * 4;
