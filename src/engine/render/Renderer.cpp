@@ -421,7 +421,7 @@ void Renderer::MakeGlObjects() {
     I.lit[1] = I.Program(shaders::LitVertex, shaders::LitFragment, "#define TEXTURED\n");
     I.sky = I.Program(shaders::SkyVertex, shaders::SkyFragment);
     I.ui = I.Program(shaders::UiVertex, shaders::UiFragment);
-    I.screenProgram = I.Program(shaders::ScreenVertex, shaders::ScreenFragment);
+    I.screenProgram = I.Program(shaders::SkyVertex, shaders::ScreenFragment);
     GLint bound = 0;
     I.gl.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     I.screenFramebuffer = static_cast<GLuint>(bound);

@@ -67,6 +67,7 @@ void main() {
 }
 )";
 
+// One triangle past the screen's corners; also draws the world's picture over the screen.
 inline constexpr const char* SkyVertex = R"(
 out vec2 vNdc;
 void main() {
@@ -133,22 +134,14 @@ void main() {
 }
 )";
 
-// The world's offscreen picture stretched over the whole screen (one triangle past its corners).
-inline constexpr const char* ScreenVertex = R"(
-out vec2 vUv;
-void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vUv = p * 0.5 + 0.5;
-    gl_Position = vec4(p, 0.0, 1.0);
-}
-)";
-
+// The world's offscreen picture stretched over the whole screen, drawn with SkyVertex's
+// triangle (depth test off).
 inline constexpr const char* ScreenFragment = R"(
-in vec2 vUv;
+in vec2 vNdc;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
-    fragColor = vec4(texture(uTexture, vUv).rgb, 1.0);
+    fragColor = vec4(texture(uTexture, vNdc * 0.5 + 0.5).rgb, 1.0);
 }
 )";
 
