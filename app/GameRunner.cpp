@@ -47,6 +47,10 @@ void Apply(const content::PointerAction& a, engine::IPlatform& platform) {
 
 }  // namespace
 
+std::string GameRunner::Version() {
+    return TD_VERSION;
+}
+
 engine::AppIdentity GameRunner::Identity() {
     return {.name = "trolley-dash", .title = "Trolley Dash", .fontVariable = "TD_FONT"};
 }
