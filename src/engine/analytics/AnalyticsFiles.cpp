@@ -43,9 +43,12 @@ int AnalyticsFiles::OpenRegular(const std::filesystem::path& file, int flags, st
     const int fd = ::open(file.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
                           S_IRUSR | S_IWUSR);
     if (fd < 0) {
-        if (errno == ELOOP) why = "it is a symbolic link, not a regular file";
-        else if (errno == EISDIR) why = "it is a folder, not a regular file";
-        else why = std::string("it cannot be opened (") + std::strerror(errno) + ")";
+        if (errno == ELOOP)
+            why = "it is a symbolic link, not a regular file";
+        else if (errno == EISDIR)
+            why = "it is a folder, not a regular file";
+        else
+            why = std::string("it cannot be opened (") + std::strerror(errno) + ")";
         return -1;
     }
     struct stat st {};

@@ -18,8 +18,7 @@ public:
     /// The data folder's install id, from its file; a new one (written there) when the file is
     /// missing or damaged. `problem` says why the file could not be read or written (then the
     /// id holds for this run only), empty otherwise.
-    static std::string InstallId(const std::filesystem::path& dataDirectory,
-                                 std::string& problem);
+    static std::string InstallId(const std::filesystem::path& dataDirectory, std::string& problem);
 };
 
 }  // namespace engine

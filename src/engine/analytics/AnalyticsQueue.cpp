@@ -53,8 +53,7 @@ AnalyticsQueue::Batch AnalyticsQueue::Read(std::uint64_t& cursor, std::size_t ma
     const int fd = AnalyticsFiles::OpenRegular(_file, O_RDONLY, why);
     if (fd < 0) return batch;
     struct stat st {};
-    const std::uint64_t size =
-        ::fstat(fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    const std::uint64_t size = ::fstat(fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
     // A file shorter than the cursor is not the one it was for: a new file starts from the top.
     if (cursor > size) cursor = 0;
     batch.end = cursor;
@@ -62,8 +61,8 @@ AnalyticsQueue::Batch AnalyticsQueue::Read(std::uint64_t& cursor, std::size_t ma
     std::vector<char> buffer(std::min<std::uint64_t>(size - cursor, MaxBatchBytes));
     std::size_t got = 0;
     while (got < buffer.size()) {
-        const ssize_t n = ::pread(fd, buffer.data() + got, buffer.size() - got,
-                                  static_cast<off_t>(cursor + got));
+        const ssize_t n =
+            ::pread(fd, buffer.data() + got, buffer.size() - got, static_cast<off_t>(cursor + got));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         got += static_cast<std::size_t>(n);
@@ -81,8 +80,8 @@ AnalyticsQueue::Batch AnalyticsQueue::Read(std::uint64_t& cursor, std::size_t ma
             }
             break;
         }
-        const std::size_t stop = static_cast<std::size_t>(static_cast<const char*>(nl) -
-                                                          buffer.data());
+        const std::size_t stop =
+            static_cast<std::size_t>(static_cast<const char*>(nl) - buffer.data());
         std::string line(buffer.data() + start, stop - start);
         if (line.size() <= MaxLineBytes && IsSendable(line)) {
             batch.body += line;

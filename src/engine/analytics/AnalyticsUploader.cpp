@@ -98,9 +98,8 @@ struct UploadState {
     }
 
     void Failed(const std::string& why) {
-        backoff = backoff.count() == 0
-                      ? AnalyticsUploader::FirstBackoff
-                      : std::min(backoff * 2, AnalyticsUploader::LastBackoff);
+        backoff = backoff.count() == 0 ? AnalyticsUploader::FirstBackoff
+                                       : std::min(backoff * 2, AnalyticsUploader::LastBackoff);
         nextTry = Clock::now() + backoff;
         Say(reportedUpload, "Analytics upload to " + baseUrl + " failed (" + why +
                                 "); the events wait in " + queue.File().string() +
@@ -172,8 +171,10 @@ struct AnalyticsUploader::Impl {
     /// Waits for news (new lines, the switch, the exit) until `until`.
     void WaitUntil(std::unique_lock<std::mutex>& lock, std::optional<Clock::time_point> until) {
         const auto news = [this] { return stop || woken; };
-        if (until) wake.wait_until(lock, *until, news);
-        else wake.wait(lock, news);
+        if (until)
+            wake.wait_until(lock, *until, news);
+        else
+            wake.wait(lock, news);
     }
 
     void Run() {
@@ -249,7 +250,9 @@ struct AnalyticsUploader::Impl {
             return false;
         }
         std::string answer;
+        // No "Expect: 100-continue" round trip before the body.
         curl_slist* headers = curl_slist_append(nullptr, "Content-Type: text/plain");
+        headers = curl_slist_append(headers, "Expect:");
         curl_easy_setopt(easy, CURLOPT_URL, insertUrl.c_str());
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
@@ -428,8 +431,10 @@ struct AnalyticsUploader::Impl {
     }
     void SetEnabled(bool on) {
         enabled = on;
-        if (!on) state.Drop();
-        else Wake();
+        if (!on)
+            state.Drop();
+        else
+            Wake();
     }
 };
 
