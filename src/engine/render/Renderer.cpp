@@ -39,6 +39,8 @@ static_assert(sizeof(UiVertex) == 36);
 struct Renderer::Impl {
     gl::Api gl;
     bool es = true;
+    /// The GL objects below exist (MakeGlObjects ran and no ForgetGlObjects since).
+    bool live = false;
 
     // The lit program twice: [0] for plain colours, [1] with a texture fetch.
     GLuint lit[2] = {0, 0};
@@ -331,6 +333,16 @@ Renderer::Renderer(Scene& scene, ProcLoader loader, AppIdentity app,
     auto& I = *_impl;
     std::string missing = I.gl.Load(loader);
     if (!missing.empty()) throw std::runtime_error("the GL context lacks " + missing);
+    MakeGlObjects();
+    if (font.valid())
+        _fontBaking = std::move(font);
+    else
+        _font = LoadDefaultFont(_app);
+}
+
+void Renderer::MakeGlObjects() {
+    auto& I = *_impl;
+    if (I.live) ForgetGlObjects(false);
     auto* v = reinterpret_cast<const char*>(I.gl.glGetString(GL_VERSION));
     _version = v ? v : "";
     I.es = _version.find("OpenGL ES") != std::string::npos;
@@ -369,11 +381,30 @@ Renderer::Renderer(Scene& scene, ProcLoader loader, AppIdentity app,
 
     auto white = Texture::Create("white", 2, 2, Color(1, 1, 1, 1));
     I.white = I.Upload(*white);
+    I.live = true;
+}
 
-    if (font.valid())
-        _fontBaking = std::move(font);
-    else
-        _font = LoadDefaultFont(_app);
+void Renderer::ForgetGlObjects(bool contextLost) {
+    auto& I = *_impl;
+    if (I.live && !contextLost) {
+        for (auto& [k, m] : I.meshes) I.Free(m);
+        for (auto& [k, t] : I.textures) I.gl.glDeleteTextures(1, &t.id);
+        I.gl.glDeleteTextures(1, &I.white);
+        I.gl.glDeleteBuffers(1, &I.instanceVbo);
+        I.gl.glDeleteBuffers(1, &I.uiVbo);
+        I.gl.glDeleteVertexArrays(1, &I.uiVao);
+        I.gl.glDeleteVertexArrays(1, &I.emptyVao);
+        for (GLuint p : I.lit) I.gl.glDeleteProgram(p);
+        I.gl.glDeleteProgram(I.sky);
+        I.gl.glDeleteProgram(I.ui);
+    }
+    // Names of a lost context mean nothing in the next one: only forget them.
+    I.meshes.clear();
+    I.textures.clear();
+    I.white = I.instanceVbo = I.uiVbo = I.uiVao = I.emptyVao = I.sky = I.ui = 0;
+    I.lit[0] = I.lit[1] = 0;
+    I.instanceBytes = I.uiBytes = 0;
+    I.live = false;
 }
 
 std::unique_ptr<Font> Renderer::LoadDefaultFont(const AppIdentity& app) {
@@ -394,23 +425,17 @@ std::unique_ptr<Font> Renderer::LoadDefaultFont(const AppIdentity& app) {
     }
 }
 
+bool Renderer::HasGlObjects() const {
+    return _impl->live;
+}
+
 const Font* Renderer::GetFont() const {
     if (_fontBaking.valid()) _font = _fontBaking.get();
     return _font.get();
 }
 
 Renderer::~Renderer() {
-    auto& I = *_impl;
-    for (auto& [k, m] : I.meshes) I.Free(m);
-    for (auto& [k, t] : I.textures) I.gl.glDeleteTextures(1, &t.id);
-    I.gl.glDeleteTextures(1, &I.white);
-    I.gl.glDeleteBuffers(1, &I.instanceVbo);
-    I.gl.glDeleteBuffers(1, &I.uiVbo);
-    I.gl.glDeleteVertexArrays(1, &I.uiVao);
-    I.gl.glDeleteVertexArrays(1, &I.emptyVao);
-    for (GLuint p : I.lit) I.gl.glDeleteProgram(p);
-    I.gl.glDeleteProgram(I.sky);
-    I.gl.glDeleteProgram(I.ui);
+    ForgetGlObjects(false);
 }
 
 struct Renderer::Pass {
@@ -428,6 +453,11 @@ struct Renderer::Pass {
 };
 
 void Renderer::Render() {
+    // Between a lost context and its restore there is nothing to draw with.
+    if (!_impl->live) {
+        _stats = {};
+        return;
+    }
     Pass pass;
     BeginFrame(pass);
     BuildDrawList(pass);
@@ -460,13 +490,35 @@ void Renderer::BeginFrame(Pass& pass) {
     if (auto* lights = _scene.GetSystem<Registry<DirectionalLight>>())
         pass.light = lights->FirstActive();
 
-    gl.glViewport(0, 0, pass.width, pass.height);
     Color bg = pass.camera ? pass.camera->BackgroundColor() : Color(0.55f, 0.78f, 0.95f, 1);
-    gl.glClearColor(bg.r, bg.g, bg.b, 1);
     gl.glDepthMask(GL_TRUE);
+    ClearBesideView(pass);
+    gl.glClearColor(bg.r, bg.g, bg.b, 1);
     gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl.glDisable(GL_SCISSOR_TEST);
     gl.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     pass.viewProj = _view.ViewProjection();
+}
+
+void Renderer::ClearBesideView(const Pass& pass) {
+    auto& gl = _impl->gl;
+    const ScreenLayout& layout = _scene.Layout();
+    const vec2 window = layout.Window(), origin = layout.ViewOrigin();
+    // GL counts rows from the bottom.
+    const int x = static_cast<int>(origin.x);
+    const int y = static_cast<int>(window.y - origin.y) - pass.height;
+    gl.glViewport(x, y, pass.width, pass.height);
+    if (layout.ViewSize() == window) return;
+    // The window around the view is filled with the colour of the horizon, so the view reads
+    // as a window onto the same sky; then only the view is cleared for the scene.
+    const Color side = pass.env && pass.Env().skyGradient ? pass.Env().skyHorizon
+                       : pass.camera                      ? pass.camera->BackgroundColor()
+                                                          : Color(0.55f, 0.78f, 0.95f, 1);
+    gl.glDisable(GL_SCISSOR_TEST);
+    gl.glClearColor(side.r * 0.8f, side.g * 0.8f, side.b * 0.8f, 1);
+    gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl.glEnable(GL_SCISSOR_TEST);
+    gl.glScissor(x, y, pass.width, pass.height);
 }
 
 void Renderer::BuildDrawList(Pass& pass) {
@@ -612,7 +664,8 @@ void Renderer::EndFrame(int uiQuads) {
 
 std::vector<std::uint8_t> Renderer::ReadPixels(int& width, int& height) const {
     auto& gl = _impl->gl;
-    vec2 screen = _scene.ScreenSize();
+    // The whole window, with whatever is beside the view.
+    vec2 screen = _scene.Layout().Window();
     width = std::max(1, static_cast<int>(screen.x));
     height = std::max(1, static_cast<int>(screen.y));
     std::size_t row = static_cast<std::size_t>(width) * 4;

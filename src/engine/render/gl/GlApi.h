@@ -57,6 +57,7 @@ namespace engine::gl {
     X(glLinkProgram)                    \
     X(glPixelStorei)                    \
     X(glReadPixels)                     \
+    X(glScissor)                        \
     X(glShaderSource)                   \
     X(glTexImage2D)                     \
     X(glTexParameteri)                  \
