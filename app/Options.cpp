@@ -48,6 +48,8 @@ std::string UsageText() {
            "  --render-scale S   the 3D scene drawn at S times the window's resolution, 0.5 to 1\n"
            "                     (default 1), the UI and text at full resolution\n"
            "  --stats            at exit, one JSON line of frame and memory figures\n"
+           "  --analytics-url URL  also upload analytics.jsonl's lines to this ClickHouse HTTP\n"
+           "                     endpoint (http://host:8123/); the menu gets an analytics switch\n"
            "  --help             this text\n"
            "A headless run needs --frames or --levels to know when to stop.\n"
            "SIGTERM, SIGINT and SIGHUP end the run after its frame, saved as on quit (exit 0).\n"
@@ -144,9 +146,16 @@ bool ReadNumber(FlagReader& r, Options& o) {
     return true;
 }
 
-/// The flags that take a path; false for any other flag.
+/// The flags that take a path or an address; false for any other flag.
 bool ReadPath(FlagReader& r, Options& o) {
     const std::string& flag = r.flag;
+    if (flag == "--analytics-url") {
+        std::string v = r.Value();
+        if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0)
+            throw r.Bad(v, "an http:// or https:// address");
+        o.analyticsUrl = v;
+        return true;
+    }
     if (flag != "--data-dir" && flag != "--content" && flag != "--screenshot") return false;
     std::string v = r.Value();
     if (v.empty()) throw r.Bad(v, "a path");
