@@ -15,6 +15,7 @@
 #include "engine/core/Report.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneSystem.h"
+#include "engine/core/ScreenLayout.h"
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
 
@@ -82,9 +83,14 @@ public:
     TweenManager& Tweens() { return *_tweens; }
     ErrorLog& Errors() { return _errors; }
 
-    /// Size of the screen (drawable) in pixels; the platform keeps it current.
-    glm::vec2 ScreenSize() const { return _screenSize; }
-    void SetScreenSize(glm::vec2 size) { _screenSize = size; }
+    /// Size of the screen the game lays out and draws for, in pixels: the view of the layout
+    /// (the whole window, or the portrait column in a wide one).
+    glm::vec2 ScreenSize() const { return _layout.ViewSize(); }
+    /// A screen that is all view, with no safe-area insets.
+    void SetScreenSize(glm::vec2 size) { _layout = ScreenLayout(size); }
+    /// Where the view sits in the window, and the safe area; the platform keeps it current.
+    const ScreenLayout& Layout() const { return _layout; }
+    void SetLayout(const ScreenLayout& layout) { _layout = layout; }
 
     /// Queues a pointer event for the next frame's input step.
     void PushPointer(const PointerEvent& event) { _pointerQueue.push_back(event); }
@@ -151,7 +157,7 @@ private:
     };
     std::vector<DelayedDestroy> _delayedDestroys;
     std::vector<PointerEvent> _pointerQueue;
-    glm::vec2 _screenSize{720, 1280};
+    ScreenLayout _layout;
     double _fixedAccumulator = 0;
     std::uint64_t _hierarchyVersion = 0;
     int _buildDepth = 0;

@@ -86,6 +86,21 @@ EM_JS(void, engine_web_frame_drawn, (double frame, double workMs), {
     work.ms += workMs;
     if (Module.onFrameDrawn) Module.onFrameDrawn(frame);
 });
+EM_JS(double, engine_web_safe_area_inset, (int side), {
+    // The page's safe-area insets (notch, home bar) in CSS pixels, read off a hidden probe that
+    // is padded by them: 0 top, 1 right, 2 bottom, 3 left.
+    var probe = Module.engineSafeAreaProbe;
+    if (!probe) {
+        probe = Module.engineSafeAreaProbe = document.createElement('div');
+        probe.style.cssText = 'position:fixed;visibility:hidden;pointer-events:none;' +
+            'padding:env(safe-area-inset-top,0px) env(safe-area-inset-right,0px) ' +
+            'env(safe-area-inset-bottom,0px) env(safe-area-inset-left,0px)';
+        document.body.appendChild(probe);
+    }
+    var style = getComputedStyle(probe);
+    var names = ['paddingTop', 'paddingRight', 'paddingBottom', 'paddingLeft'];
+    return parseFloat(style[names[side]]) || 0;
+});
 // clang-format on
 
 extern "C" EMSCRIPTEN_KEEPALIVE void engine_web_pagehide(void* platform) {
@@ -166,6 +181,11 @@ void WebPlatform::UpdateSize() {
     const vec2 size(std::max(1.0, std::round(cssW * ratio)),
                     std::max(1.0, std::round(cssH * ratio)));
     _cssSize = vec2(cssW, cssH);
+    const vec2 scale = size / _cssSize;
+    _safeArea = {static_cast<float>(engine_web_safe_area_inset(3)) * scale.x,
+                 static_cast<float>(engine_web_safe_area_inset(0)) * scale.y,
+                 static_cast<float>(engine_web_safe_area_inset(1)) * scale.x,
+                 static_cast<float>(engine_web_safe_area_inset(2)) * scale.y};
     if (size != _size) {
         _size = size;
         emscripten_set_canvas_element_size(_options.canvas.c_str(), int(size.x), int(size.y));
@@ -174,7 +194,7 @@ void WebPlatform::UpdateSize() {
 
 void WebPlatform::Attach() {
     UpdateSize();
-    _scene.SetScreenSize(_size);
+    _scene.SetLayout(ScreenLayout::Portrait(_size, _safeArea));
     _renderer = &_scene.AddSystem<Renderer>(_scene, &GlProc, _options.app);
     if (_audio) _scene.GetOrAddSystem<AudioSystem>().SetOutput(_audio.get());
 }
@@ -232,7 +252,7 @@ void WebPlatform::LeaveBackground() {
 }
 
 void WebPlatform::Push(PointerEvent::Type type, vec2 position) {
-    _scene.PushPointer(_pointer.Next(type, position));
+    _pointer.Push(_scene, type, position);
 }
 
 void WebPlatform::PointerDown(vec2 position) {
@@ -260,7 +280,7 @@ bool WebPlatform::RunFrame() {
     _lastMs = now;
     dt = _options.fixedDelta > 0 ? _options.fixedDelta : std::max(dt, 0.0f);
     UpdateSize();
-    _scene.SetScreenSize(_size);
+    _scene.SetLayout(ScreenLayout::Portrait(_size, _safeArea));
     _scene.Frame(dt);
     ++_frames;
     engine_web_frame_drawn(static_cast<double>(_frames), emscripten_get_now() - now);

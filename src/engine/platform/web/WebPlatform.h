@@ -104,6 +104,7 @@ private:
     std::intptr_t _context = 0;
     vec2 _size{0, 0};
     vec2 _cssSize{1, 1};
+    Insets _safeArea;  // the page's safe-area insets, in canvas pixels
     double _lastMs = 0;
     std::uint64_t _frames = 0;
     bool _background = false;
