@@ -25,10 +25,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIBuild.h"
 #include "flow/BinarySaveSystem.h"
-#include "wiring/GameInitializer.h"
 #include "flow/LevelSpawner.h"
 #include "flow/LevelsControl.h"
-#include "wiring/PlayerSpawner.h"
 #include "flow/PlayerWallet.h"
 #include "player/BoostSpeedEffect.h"
 #include "player/CameraHendler.h"
@@ -39,6 +37,8 @@
 #include "track/FinishZone.h"
 #include "track/MultiplierBoard.h"
 #include "track/MultiplierBoardRoad.h"
+#include "wiring/GameInitializer.h"
+#include "wiring/PlayerSpawner.h"
 
 namespace content {
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "content/art/Sprites.h"
@@ -369,4 +370,68 @@ TEST_F(RenderGl, MenuCaptionsReadOverABrightStreet) {
         EXPECT_GT(1 - p.ShareNot(Color(1, 1, 1, 1), x0, y0, x1, y1, 0.1f), 0.03f) << c.name;
         EXPECT_GT(p.DarkPixels(x0, y0, x1, y1), area / 60) << c.name;
     }
+}
+
+// A lost GL context takes every object with it; the renderer makes them all again, the font
+// and sprite atlases included, and the same scene comes back pixel for pixel.
+TEST_F(RenderGl, RemadeGlObjectsDrawTheSamePicture) {
+    AddCamera(vec3(0, 7, -9), vec3(28, 0, 0)).SetFieldOfView(60);
+    content::models::Sky(scene);
+    auto& level = scene.CreateObject("Level");
+    for (int i = 0; i < 2; ++i) {
+        auto& p = scene.CreateObject("Platform", &level.GetTransform());
+        p.GetTransform().SetLocalPosition(vec3(0, 0, 10 + 20 * i));
+        content::models::RoadPlatform(scene, p.GetTransform(), 8, 20);
+    }
+    auto& shop = scene.CreateObject("Shop", &level.GetTransform());
+    shop.GetTransform().SetLocalPosition(vec3(-3, 0, 8));
+    content::models::ShopStand(scene, shop.GetTransform(), 4, Color(0.2f, 0.7f, 0.3f, 1));
+    auto& good = scene.CreateObject("Good", &level.GetTransform());
+    good.GetTransform().SetLocalPosition(vec3(1, 0.5f, 6));
+    content::models::Goods(scene, good.GetTransform(), "milk", vec3(0.6f), Color(1, 1, 1, 1));
+    auto& price = ui::CreateWorldLabel(scene, "Price", shop.GetTransform(), vec3(0, 2.5f, 0),
+                                       vec2(300, 120), 0.01f);
+    price.SetText("$25");
+    price.SetFontSize(90);
+    auto& canvas = ui::CreateCanvas(scene, "Canvas");
+    auto& icon = ui::CreateElement(scene, "Coin", canvas.GetTransform());
+    icon.SetAnchor({0.2f, 0.9f}).SetSizeDelta({120, 120});
+    icon.GetGameObject().AddComponent<Image>("coin");
+    auto& header = ui::CreateElement(scene, "Header", canvas.GetTransform());
+    header.SetAnchor({0.6f, 0.9f}).SetSizeDelta({400, 120});
+    header.GetGameObject().AddComponent<Text>("Level 12", Color(1, 1, 1, 1), 80);
+
+    Picture before = Frame(2);
+    if (!platform.GetRenderer()->GetFont()) GTEST_SKIP() << "no font on this machine";
+    ASSERT_GT(before.DistinctColours(), 20u);
+    struct Case {
+        const char* how;
+        std::function<bool()> remake;
+    };
+    Renderer& renderer = *platform.GetRenderer();
+    const Case cases[] = {
+        {"a new context", [&] { return platform.RenewContext(); }},
+        {"freed and made on the same context",
+         [&] {
+             renderer.ForgetGlObjects(false);
+             renderer.MakeGlObjects();
+             return true;
+         }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.remake()) << c.how << ": " << platform.Error();
+        ASSERT_TRUE(renderer.HasGlObjects()) << c.how;
+        Picture after = Frame(1);
+        ASSERT_EQ(after.rgba.size(), before.rgba.size()) << c.how;
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < before.rgba.size(); ++i)
+            if (std::abs(int(before.rgba[i]) - int(after.rgba[i])) > 2) ++differ;
+        EXPECT_EQ(differ, 0u) << c.how;
+    }
+    // With its objects forgotten the renderer draws nothing.
+    renderer.ForgetGlObjects(false);
+    EXPECT_FALSE(renderer.HasGlObjects());
+    platform.Step(scene);
+    EXPECT_EQ(renderer.LastFrame().drawCalls, 0);
+    renderer.MakeGlObjects();
 }

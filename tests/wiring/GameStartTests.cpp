@@ -10,17 +10,17 @@
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/VirtualCamera.h"
 #include "flow/BinarySaveSystem.h"
-#include "wiring/GameInitializer.h"
 #include "flow/Level.h"
 #include "flow/LevelSpawner.h"
 #include "flow/LevelsControl.h"
 #include "flow/Platform.h"
-#include "wiring/PlayerSpawner.h"
 #include "flow/Road.h"
 #include "player/CameraHendler.h"
 #include "player/PlayerFixture.h"
 #include "track/FinishSpawner.h"
 #include "track/FinishZone.h"
+#include "wiring/GameInitializer.h"
+#include "wiring/PlayerSpawner.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

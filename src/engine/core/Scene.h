@@ -9,6 +9,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Life.h"
+#include "engine/core/PhaseList.h"
 #include "engine/core/Pointer.h"
 #include "engine/core/Random.h"
 #include "engine/core/Report.h"
@@ -115,6 +116,9 @@ public:
     void RegisterComponent(Component& c);
     void NotifyEnabled(Component& c);
     void NotifyDisabled(Component& c);
+    /// Puts `c` in the phase lists its state calls for: awake, enabled, active in the
+    /// hierarchy and alive; waiting to start, or started and overriding the phase's hook.
+    void Relist(Component& c);
     RoutineHandle StartRoutine(Component& owner, Routine routine);
 
 private:
@@ -138,7 +142,12 @@ private:
     ErrorLog _errors;
     std::unique_ptr<TweenManager> _tweens;
     std::vector<std::unique_ptr<GameObject>> _objects;
-    std::vector<Component*> _components;
+    // Only the components a phase has work for, in registration order.
+    PhaseList _toStart;
+    PhaseList _fixedUpdates;
+    PhaseList _updates;
+    PhaseList _lateUpdates;
+    std::uint64_t _nextOrder = 0;
     std::vector<Component*> _pendingAwake;
     std::vector<std::shared_ptr<detail::RoutineState>> _routines;
     std::vector<GameObject*> _destroyQueue;

@@ -39,6 +39,8 @@ static_assert(sizeof(UiVertex) == 36);
 struct Renderer::Impl {
     gl::Api gl;
     bool es = true;
+    /// The GL objects below exist (MakeGlObjects ran and no ForgetGlObjects since).
+    bool live = false;
 
     // The lit program twice: [0] for plain colours, [1] with a texture fetch.
     GLuint lit[2] = {0, 0};
@@ -331,6 +333,16 @@ Renderer::Renderer(Scene& scene, ProcLoader loader, AppIdentity app,
     auto& I = *_impl;
     std::string missing = I.gl.Load(loader);
     if (!missing.empty()) throw std::runtime_error("the GL context lacks " + missing);
+    MakeGlObjects();
+    if (font.valid())
+        _fontBaking = std::move(font);
+    else
+        _font = LoadDefaultFont(_app);
+}
+
+void Renderer::MakeGlObjects() {
+    auto& I = *_impl;
+    if (I.live) ForgetGlObjects(false);
     auto* v = reinterpret_cast<const char*>(I.gl.glGetString(GL_VERSION));
     _version = v ? v : "";
     I.es = _version.find("OpenGL ES") != std::string::npos;
@@ -369,11 +381,30 @@ Renderer::Renderer(Scene& scene, ProcLoader loader, AppIdentity app,
 
     auto white = Texture::Create("white", 2, 2, Color(1, 1, 1, 1));
     I.white = I.Upload(*white);
+    I.live = true;
+}
 
-    if (font.valid())
-        _fontBaking = std::move(font);
-    else
-        _font = LoadDefaultFont(_app);
+void Renderer::ForgetGlObjects(bool contextLost) {
+    auto& I = *_impl;
+    if (I.live && !contextLost) {
+        for (auto& [k, m] : I.meshes) I.Free(m);
+        for (auto& [k, t] : I.textures) I.gl.glDeleteTextures(1, &t.id);
+        I.gl.glDeleteTextures(1, &I.white);
+        I.gl.glDeleteBuffers(1, &I.instanceVbo);
+        I.gl.glDeleteBuffers(1, &I.uiVbo);
+        I.gl.glDeleteVertexArrays(1, &I.uiVao);
+        I.gl.glDeleteVertexArrays(1, &I.emptyVao);
+        for (GLuint p : I.lit) I.gl.glDeleteProgram(p);
+        I.gl.glDeleteProgram(I.sky);
+        I.gl.glDeleteProgram(I.ui);
+    }
+    // Names of a lost context mean nothing in the next one: only forget them.
+    I.meshes.clear();
+    I.textures.clear();
+    I.white = I.instanceVbo = I.uiVbo = I.uiVao = I.emptyVao = I.sky = I.ui = 0;
+    I.lit[0] = I.lit[1] = 0;
+    I.instanceBytes = I.uiBytes = 0;
+    I.live = false;
 }
 
 std::unique_ptr<Font> Renderer::LoadDefaultFont(const AppIdentity& app) {
@@ -394,23 +425,17 @@ std::unique_ptr<Font> Renderer::LoadDefaultFont(const AppIdentity& app) {
     }
 }
 
+bool Renderer::HasGlObjects() const {
+    return _impl->live;
+}
+
 const Font* Renderer::GetFont() const {
     if (_fontBaking.valid()) _font = _fontBaking.get();
     return _font.get();
 }
 
 Renderer::~Renderer() {
-    auto& I = *_impl;
-    for (auto& [k, m] : I.meshes) I.Free(m);
-    for (auto& [k, t] : I.textures) I.gl.glDeleteTextures(1, &t.id);
-    I.gl.glDeleteTextures(1, &I.white);
-    I.gl.glDeleteBuffers(1, &I.instanceVbo);
-    I.gl.glDeleteBuffers(1, &I.uiVbo);
-    I.gl.glDeleteVertexArrays(1, &I.uiVao);
-    I.gl.glDeleteVertexArrays(1, &I.emptyVao);
-    for (GLuint p : I.lit) I.gl.glDeleteProgram(p);
-    I.gl.glDeleteProgram(I.sky);
-    I.gl.glDeleteProgram(I.ui);
+    ForgetGlObjects(false);
 }
 
 struct Renderer::Pass {
@@ -428,6 +453,11 @@ struct Renderer::Pass {
 };
 
 void Renderer::Render() {
+    // Between a lost context and its restore there is nothing to draw with.
+    if (!_impl->live) {
+        _stats = {};
+        return;
+    }
     Pass pass;
     BeginFrame(pass);
     BuildDrawList(pass);

@@ -35,6 +35,19 @@ public:
 
     void Render() override;
 
+    /// Makes every GL object the renderer draws with on the current context: the programs,
+    /// buffers and vertex arrays and the white texture. Meshes and
+    /// textures (the font and sprite atlases among them) are uploaded again from the copies they
+    /// keep when next drawn. The constructor calls it; throws as the constructor does.
+    /// After a lost GL context: ForgetGlObjects(true) when it is lost, MakeGlObjects() once the
+    /// restored context is current; frames drawn in between draw nothing.
+    void MakeGlObjects();
+    /// Forgets every GL object. With `contextLost` their names are only dropped (they died with
+    /// their context and must not be deleted); otherwise they are deleted, their context current.
+    void ForgetGlObjects(bool contextLost);
+    /// True between MakeGlObjects and ForgetGlObjects.
+    bool HasGlObjects() const;
+
     /// Figures of the last drawn frame.
     struct Stats {
         int drawCalls = 0;

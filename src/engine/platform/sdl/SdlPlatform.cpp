@@ -214,6 +214,22 @@ void SdlPlatform::Attach(Scene& scene) {
     if (_audio) scene.GetOrAddSystem<AudioSystem>().SetOutput(_audio.get());
 }
 
+bool SdlPlatform::RenewContext() {
+    if (!_window || !_context) return false;
+    if (_renderer) _renderer->ForgetGlObjects(true);
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
+    // The attributes of the context that opened are still set.
+    _context = SDL_GL_CreateContext(_window);
+    if (!_context) {
+        _error = _options.app.Message(std::string("cannot renew the GL context (") +
+                                      SDL_GetError() + ")");
+        return false;
+    }
+    SetUpContext();
+    if (_renderer) _renderer->MakeGlObjects();
+    return true;
+}
+
 bool SdlPlatform::Screenshot(const std::string& path) const {
     return _renderer && _renderer->SaveScreenshot(path);
 }
