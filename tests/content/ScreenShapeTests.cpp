@@ -68,8 +68,7 @@ struct Game {
     std::unique_ptr<GameSession> session;
 
     explicit Game(const Screen& screen)
-        : dir(fs::temp_directory_path() /
-              ("td_screen_" + std::to_string(std::random_device{}()))) {
+        : dir(fs::temp_directory_path() / ("td_screen_" + std::to_string(std::random_device{}()))) {
         fs::create_directories(dir);
         platform.SetWindow(screen.Drawable(), screen.SafePixels());
         session = std::make_unique<GameSession>(scene, set, SessionSettings{dir});
@@ -165,17 +164,15 @@ TEST(ScreenShape, TheCartTheRoadAheadAndEveryButtonAreInTheView) {
         for (engine::Button* b : buttons) {
             const engine::Rect r = b->GetComponent<engine::RectTransform>()->ScreenRect(view);
             SCOPED_TRACE(b->GetGameObject().Name());
-            EXPECT_TRUE(Contains(safe, r)) << r.x << "," << r.y << " " << r.width << "x"
-                                           << r.height;
+            EXPECT_TRUE(Contains(safe, r))
+                << r.x << "," << r.y << " " << r.width << "x" << r.height;
             EXPECT_FALSE(r.Contains(glm::vec2(onScreen)));
             for (engine::Text* t : game.All<engine::Text>()) {
-                if (IsUnder(t->GetTransform(), b->GetTransform()) || t->GetText().empty())
-                    continue;
+                if (IsUnder(t->GetTransform(), b->GetTransform()) || t->GetText().empty()) continue;
                 const auto* rt = t->GetComponent<engine::RectTransform>();
                 if (!rt || !rt->GetCanvas() || rt->GetCanvas()->RootCanvas().IsWorldSpace())
                     continue;
-                EXPECT_FALSE(Overlap(r, rt->ScreenRect(view)))
-                    << "over \"" << t->GetText() << "\"";
+                EXPECT_FALSE(Overlap(r, rt->ScreenRect(view))) << "over \"" << t->GetText() << "\"";
             }
         }
     }
@@ -235,7 +232,8 @@ TEST(Steering, TheSameFractionOfTheScreenMovesTheCartTheSameFractionOfTheRoad) {
         StartTheRun(game);
         ASSERT_TRUE(game.session->View().running);
         std::vector<float> moved;
-        for (float fraction : {0.1f, -0.25f, 0.05f}) moved.push_back(RoadFractionOfADrag(game, fraction));
+        for (float fraction : {0.1f, -0.25f, 0.05f})
+            moved.push_back(RoadFractionOfADrag(game, fraction));
         if (reference.empty()) {
             reference = moved;
             // A tenth of the screen's width is a fair part of the road, to the drag's side.
