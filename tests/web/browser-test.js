@@ -2,9 +2,9 @@
 // as a list of cases run in order on one browser profile (later cases build on the save and the
 // service worker the earlier ones left): the menu, a tap and a drag, a hidden page, an
 // autoplayed level, the save over a reload and a browser restart, the installable app, offline
-// play, a new build, a lost GL context, and the frame rate of an autoplayed level and of the
-// heaviest one. The page is served from a copy of the build, so a case can change it as a new
-// build would. Screenshots go into the build folder.
+// play, a new build, a lost GL context, the frame rate of an autoplayed level and of the
+// heaviest one, and every screen shape with its steering. The page is served from a copy of the
+// build, so a case can change it as a new build would. Screenshots go into the build folder.
 //   node tests/web/browser-test.js BUILD_DIR [NATIVE_BINARY] [CASE_PATTERN]
 // NATIVE_BINARY (the native game) makes the save of the heaviest level; without it that case is
 // skipped. CASE_PATTERN (a regular expression) runs only the cases whose names match it.
@@ -407,6 +407,115 @@ testCase('frame rate', async (t) => {
   const r = await frameRate(t.page, 10000);
   note(`frame rate, autoplayed level ${(await state(t.page)).level + 1} at 390x844 @2x: ${r.fps.toFixed(1)} fps ` +
     `(${r.frames} frames, game work ${r.workMs.toFixed(1)} ms a frame, world render scale ${r.scale.toFixed(2)})`);
+});
+
+// Every screen shape the game is opened on, each in a browser context of its own: phones at
+// 1x, 2x and 3x, a tablet, a phone in landscape and desktop windows. A window wider than a
+// portrait phone shows the game as a centred column between 9:16 and 9:19.5 with nothing drawn
+// beside it (so the cart, the road and every button are inside it); a phone in portrait is all
+// game. The same share of the game's width dragged moves the cart the same share of the road on
+// every one of them.
+const SHAPES = [
+  { name: 'small phone 2x', width: 320, height: 568, dpr: 2, touch: true },
+  { name: 'phone 1x', width: 390, height: 844, dpr: 1, touch: true },
+  { name: 'phone 2x', width: 390, height: 844, dpr: 2, touch: true },
+  { name: 'phone 3x', width: 390, height: 844, dpr: 3, touch: true },
+  { name: 'large phone 3x', width: 430, height: 932, dpr: 3, touch: true },
+  { name: 'tablet 2x', width: 820, height: 1180, dpr: 2, touch: true },
+  { name: 'phone in landscape 3x', width: 844, height: 390, dpr: 3, touch: true },
+  { name: 'desktop window', width: 1280, height: 720, dpr: 1, touch: false },
+  { name: 'full hd window', width: 1920, height: 1080, dpr: 1, touch: false },
+];
+
+// The canvas's picture on a grid: where the game's column is (the first and last pixel column
+// that differs from the fill at the left edge, over several rows) and whether all beside it is
+// the fill.
+const columnOf = (page) => page.evaluate(() => new Promise((resolve) => {
+  Module.onFrameDrawn = () => {
+    Module.onFrameDrawn = null;
+    const c = Module.canvas;
+    const gl = c.getContext('webgl2');
+    const row = new Uint8Array(c.width * 4);
+    const same = (i, f) => Math.abs(row[i] - f[0]) <= 3 && Math.abs(row[i + 1] - f[1]) <= 3 && Math.abs(row[i + 2] - f[2]) <= 3;
+    let left = c.width, right = -1, fill = null, rows = 0;
+    for (let j = 1; j < 24; j++) {
+      gl.readPixels(0, Math.floor(j * c.height / 24), c.width, 1, gl.RGBA, gl.UNSIGNED_BYTE, row);
+      if (!fill) fill = [row[0], row[1], row[2]];
+      let l = 0, r = c.width - 1;
+      while (l < c.width && same(l * 4, fill)) l++;
+      while (r >= 0 && same(r * 4, fill)) r--;
+      if (r < l) continue;  // a row of one colour
+      rows++;
+      left = Math.min(left, l);
+      right = Math.max(right, r);
+    }
+    resolve({ width: c.width, height: c.height, cssWidth: c.clientWidth, left, right, rows, fill });
+  };
+}));
+
+async function dragOn(page, touch, from, to, steps) {
+  if (touch) return drag(page, from, to, steps);
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down();
+  for (let i = 1; i <= steps; i++) {
+    await page.mouse.move(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
+    await page.waitForTimeout(50);
+  }
+  await page.mouse.up();
+}
+
+testCase('screen shapes', async (t) => {
+  const browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: ARGS });
+  const perScreen = [];
+  try {
+    for (const shape of SHAPES) {
+      const context = await browser.newContext({ viewport: { width: shape.width, height: shape.height },
+        deviceScaleFactor: shape.dpr, hasTouch: shape.touch, isMobile: shape.touch });
+      const page = await context.newPage();
+      page.on('pageerror', (e) => t.log.push('pageerror: ' + e.message));
+      try {
+        await page.goto(`${t.base}?seed=7`);
+        await waitState(page, (s) => s.frames >= 3, 60000, `the game at ${shape.name}`);
+        const col = await columnOf(page);
+        const wide = col.width / col.height > 9 / 16 + 1 / col.height;
+        const viewWidth = wide ? col.right - col.left + 1 : col.width;
+        if (wide) {
+          const aspect = viewWidth / col.height;
+          check(aspect >= 9 / 19.5 - 0.01 && aspect <= 9 / 16 + 0.01 && Math.abs(col.left - (col.width - 1 - col.right)) <= 2,
+            `${shape.name}: the game is a centred portrait column, nothing drawn beside it`,
+            `columns ${col.left}..${col.right} of ${col.width}x${col.height}, aspect ${aspect.toFixed(3)}`);
+        } else {
+          // A phone in portrait: the game is the whole canvas, at the screen's pixel density.
+          const full = col.width === Math.round(shape.width * Math.min(shape.dpr, 2));
+          check(full && col.rows > 0, `${shape.name}: the game fills the screen`, `${col.width}x${col.height}`);
+        }
+        // The view's middle and width in CSS pixels.
+        const px = col.cssWidth / col.width;
+        const left = (wide ? col.left : 0) * px, width = viewWidth * px;
+        const centre = { x: Math.round(left + width / 2), y: Math.round(shape.height * 0.62) };
+        if (shape.touch) await page.touchscreen.tap(centre.x, centre.y);
+        else await page.mouse.click(centre.x, centre.y);
+        await waitState(page, (s) => s.running, 20000, `the run to start at ${shape.name}`);
+        const x0 = (await state(page)).playerX;
+        const to = { x: Math.round(centre.x + width * 0.2), y: centre.y };
+        await dragOn(page, shape.touch, centre, to, 8);
+        await page.waitForTimeout(300);
+        const x1 = (await state(page)).playerX;
+        const perShare = ((x1 - x0) / 8) / ((to.x - centre.x) / width);
+        perScreen.push(perShare);
+        note(`${shape.name}: a drag across ${((to.x - centre.x) / width * 100).toFixed(1)}% of the game's width moves the cart ${((x1 - x0) / 8 * 100).toFixed(1)}% of the road`);
+        await page.screenshot({ path: path.join(buildDir, `web-shape-${shape.name.replace(/ /g, '-')}.png`) });
+      } finally {
+        await context.close();
+      }
+    }
+  } finally {
+    await browser.close();
+  }
+  const lo = Math.min(...perScreen), hi = Math.max(...perScreen);
+  check(perScreen.length === SHAPES.length && lo > 0 && hi / lo < 1.03,
+    'the same share of the screen steers the cart the same share of the road on every screen',
+    perScreen.map((f) => f.toFixed(3)).join(', '));
 });
 
 async function main() {
