@@ -20,10 +20,12 @@
 #include "content/ContentError.h"
 #include "content/ContentLoader.h"
 #include "content/GameSession.h"
+#include "engine/audio/Haptics.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/web/WebPlatform.h"
 #include "engine/render/Renderer.h"
 #include "flow/BinarySaveSystem.h"
+#include "flow/PlayerWallet.h"
 
 namespace {
 
@@ -106,8 +108,15 @@ struct WebGame {
     bool Frame() {
         const bool go = runner->Frame();
         if (!go) runner->Finish();
+        // The screen stays on while a run goes on; in the menus and end screens it may dim.
+        platform->SetKeepAwake(go && session->View().running);
         Publish(!go);
         return go;
+    }
+
+    int Balance() const {
+        const PlayerWallet* wallet = scene->FindFirstObjectOfType<PlayerWallet>();
+        return wallet ? wallet->AmountMoney() : 0;
     }
 
     /// What the page shows of the game to scripts (tests, figures): Module.tdState.
@@ -123,6 +132,8 @@ struct WebGame {
             ",\"running\":" + (view.running ? "true" : "false") +
             ",\"playerX\":" + std::to_string(view.playerX) + ",\"storedSave\":" + storedSave +
             ",\"drawCalls\":" + std::to_string(platform->DrawCalls()) +
+            ",\"balance\":" + std::to_string(Balance()) +
+            ",\"vibrations\":" + std::to_string(scene->GetOrAddSystem<engine::Haptics>().Pulses()) +
             ",\"done\":" + (done ? "true" : "false") + "}";
         td_web_publish(json.c_str());
     }

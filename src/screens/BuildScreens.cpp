@@ -13,6 +13,7 @@
 #include "screens/common/RewardDisplay.h"
 #include "screens/common/ShopButton.h"
 #include "screens/common/SoundButton.h"
+#include "screens/common/VibrationButton.h"
 #include "screens/common/WalletDisplay.h"
 #include "screens/lose/LevelFailedTitle.h"
 #include "screens/lose/RestartButton.h"
@@ -166,6 +167,17 @@ void BuildSoundButton(engine::Scene& scene, Transform& menu, Screens& s,
     s.soundButton->SetCaption(*s.soundCaption);
     if (settings.settingsDirectory)
         s.soundButton->SetSettingsDirectory(*settings.settingsDirectory);
+
+    // The vibration switch under it, right-aligned with it.
+    GameObject& vibration = ButtonObject(scene, "VibrationButton", sound.GetTransform(), {0.5f, 0},
+                                         {230, 72}, {-20, -48}, "button", "");
+    RectTransform& vibrationCaption =
+        Stretched(scene, "VibrationButtonCaption", vibration.GetTransform());
+    s.vibrationButton = &vibration.AddComponent<VibrationButton>();
+    s.vibrationButton->SetCaption(
+        vibrationCaption.GetGameObject().AddComponent<Text>(VibrationButton::OnText, White, 30));
+    if (settings.settingsDirectory)
+        s.vibrationButton->SetSettingsDirectory(*settings.settingsDirectory);
 }
 
 void BuildMainMenu(engine::Scene& scene, Transform& root, Screens& s,
@@ -253,6 +265,7 @@ void BuildTransitionScreen(engine::Scene& scene, Transform& root, Screens& s) {
 void AddButtonSounds(const Screens& s, const engine::AudioClipPtr& tapClip) {
     auto& uiAudio = s.canvas->GetGameObject().AddComponent<engine::AudioSource>();
     for (GameObject* button : {&s.shopButton->GetGameObject(), &s.soundButton->GetGameObject(),
+                               &s.vibrationButton->GetGameObject(),
                                &s.restartButton->GetGameObject(), &s.nextButton->GetGameObject()})
         button->AddComponent<ButtonSound>().SetSound(&uiAudio, tapClip);
 }

@@ -37,6 +37,7 @@ class RestartButton;
 class RewardDisplay;
 class ShopButton;
 class SoundButton;
+class VibrationButton;
 class WalletDisplay;
 
 struct ScreensSettings {
@@ -47,7 +48,7 @@ struct ScreensSettings {
     std::string controlsHint = "Hold and drag to steer";
     /// Played by every button when clicked; none: silent buttons.
     engine::AudioClipPtr tapClip = nullptr;
-    /// Where the sound switch keeps its choice; none: it lasts only this run.
+    /// Where the sound and vibration switches keep their choices; none: it lasts only this run.
     std::optional<std::filesystem::path> settingsDirectory = std::nullopt;
 };
 
@@ -66,6 +67,8 @@ struct Screens {
     ControlHeader* controlHeader = nullptr;
     SoundButton* soundButton = nullptr;
     engine::Text* soundCaption = nullptr;
+    /// Under the sound switch, inside its object: shown and hidden with it.
+    VibrationButton* vibrationButton = nullptr;
     LoseScreen* loseScreen = nullptr;
     LevelFailedTitle* levelFailedTitle = nullptr;
     engine::Text* titleLevel = nullptr;
