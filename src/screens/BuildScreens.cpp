@@ -7,6 +7,7 @@
 #include "engine/ui/UIBuild.h"
 #include "flow/PlayerWallet.h"
 #include "screens/ButtonSound.h"
+#include "screens/common/AnalyticsButton.h"
 #include "screens/common/ControlHeader.h"
 #include "screens/common/LevelHeader.h"
 #include "screens/common/PopUpButton.h"
@@ -168,9 +169,11 @@ void BuildSoundButton(engine::Scene& scene, Transform& menu, Screens& s,
     if (settings.settingsDirectory)
         s.soundButton->SetSettingsDirectory(*settings.settingsDirectory);
 
-    // The vibration switch under it, right-aligned with it.
-    GameObject& vibration = ButtonObject(scene, "VibrationButton", sound.GetTransform(), {0.5f, 0},
-                                         {230, 72}, {-20, -48}, "button", "");
+    // The vibration switch under it (under the analytics switch when there is one), both
+    // right-aligned with it.
+    const float below = settings.analyticsSwitch ? 84.0f : 0.0f;
+    GameObject& vibration = ButtonObject(scene, "VibrationButton", sound.GetTransform(), {1, 0},
+                                         {230, 72}, {-115, -36 - 12 - below}, "button", "");
     RectTransform& vibrationCaption =
         Stretched(scene, "VibrationButtonCaption", vibration.GetTransform());
     s.vibrationButton = &vibration.AddComponent<VibrationButton>();
@@ -178,6 +181,18 @@ void BuildSoundButton(engine::Scene& scene, Transform& menu, Screens& s,
         vibrationCaption.GetGameObject().AddComponent<Text>(VibrationButton::OnText, White, 30));
     if (settings.settingsDirectory)
         s.vibrationButton->SetSettingsDirectory(*settings.settingsDirectory);
+
+    if (!settings.analyticsSwitch) return;
+    // Under the sound switch and part of it: the menu shows and hides them together.
+    GameObject& analytics = ButtonObject(scene, "AnalyticsButton", sound.GetTransform(), {1, 0},
+                                         {250, 72}, {-125, -36 - 12}, "button", "");
+    RectTransform& caption = Stretched(scene, "AnalyticsButtonCaption", analytics.GetTransform());
+    s.analyticsCaption =
+        &caption.GetGameObject().AddComponent<Text>(AnalyticsButton::OnText, White, 30);
+    s.analyticsButton = &analytics.AddComponent<AnalyticsButton>();
+    s.analyticsButton->SetCaption(*s.analyticsCaption);
+    if (settings.settingsDirectory)
+        s.analyticsButton->SetSettingsDirectory(*settings.settingsDirectory);
 }
 
 void BuildMainMenu(engine::Scene& scene, Transform& root, Screens& s,
@@ -302,4 +317,12 @@ Screens BuildScreens(engine::Scene& scene, const ScreensSettings& settings) {
 std::optional<vec2> PressableEndButton(const Screens& screens, vec2 screenSize) {
     if (auto at = PressableAt(screens.nextButton, screenSize)) return at;
     return PressableAt(screens.restartButton, screenSize);
+}
+
+engine::Event<bool>* AnalyticsSwitched(const Screens& screens) {
+    return screens.analyticsButton ? &screens.analyticsButton->Switched : nullptr;
+}
+
+bool KeptAnalyticsChoice(const std::filesystem::path& directory) {
+    return AnalyticsButton::KeptChoice(directory);
 }

@@ -1,19 +1,15 @@
 #include "screens/SoundSettingsFile.h"
 
-#include <algorithm>
-#include <array>
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <system_error>
-#include <vector>
 
 namespace {
 
 // More than any settings file of ours can hold: anything longer is not ours.
 constexpr std::uintmax_t MaxFileSize = 1024;
-// Every switch the file keeps.
-constexpr std::array<const char*, 2> Fields = {"sound", "vibration"};
 
 std::string Trim(const std::string& s) {
     const auto first = s.find_first_not_of(" \t\r\n");
@@ -21,82 +17,95 @@ std::string Trim(const std::string& s) {
     return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-/// The field a line sets ("" for a comment, a blank or no field at all).
-std::string FieldOf(const std::string& line, std::string* value = nullptr) {
-    const std::string t = Trim(line);
-    const auto eq = t.find('=');
-    if (t.empty() || t[0] == '#' || eq == std::string::npos) return "";
-    if (value) *value = Trim(t.substr(eq + 1));
-    return Trim(t.substr(0, eq));
-}
-
 }  // namespace
 
 SoundSettingsFile::SoundSettingsFile(std::filesystem::path directory)
     : _path(std::move(directory) / FileName) {}
 
-bool SoundSettingsFile::ReadLines(std::vector<std::string>& lines, const std::string& consequence) {
+std::optional<std::string> SoundSettingsFile::ReadText(const char* fallback) {
     std::error_code ec;
     const auto status = std::filesystem::status(_path, ec);
-    if (ec || status.type() == std::filesystem::file_type::not_found) return true;
+    if (ec || status.type() == std::filesystem::file_type::not_found) return std::string();
     if (status.type() != std::filesystem::file_type::regular) {
-        _problem = _path.string() + ": not a regular file; " + consequence;
-        return false;
+        _problem = _path.string() + ": not a regular file; " + fallback;
+        return std::nullopt;
     }
     const auto size = std::filesystem::file_size(_path, ec);
     if (ec || size > MaxFileSize) {
-        _problem = _path.string() + ": too large for a settings file; " + consequence;
-        return false;
+        _problem = _path.string() + ": too large for a settings file; " + fallback;
+        return std::nullopt;
     }
     std::ifstream in(_path, std::ios::binary);
     if (!in) {
-        _problem = _path.string() + ": cannot be read; " + consequence;
-        return false;
+        _problem = _path.string() + ": cannot be read; " + fallback;
+        return std::nullopt;
     }
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return true;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool SoundSettingsFile::LoadSwitch(const std::string& field) {
+bool SoundSettingsFile::LoadSoundOn() {
     _problem.clear();
-    const std::string consequence = field + " stays on";
-    std::vector<std::string> lines;
-    if (!ReadLines(lines, consequence)) return true;
-    if (!std::filesystem::exists(_path)) return true;
-    bool on = true, found = false, ours = false;
-    for (const std::string& line : lines) {
-        std::string value;
-        const std::string name = FieldOf(line, &value);
-        ours = ours || std::find(Fields.begin(), Fields.end(), name) != Fields.end();
-        if (name != field) continue;
+    std::error_code ec;
+    if (std::filesystem::status(_path, ec).type() == std::filesystem::file_type::not_found)
+        return true;
+    const std::optional<bool> on = LoadSwitch("sound");
+    if (!_problem.empty()) return true;
+    if (!on) {
+        // A file of ours that keeps another switch only says nothing about the sound.
+        if (!LoadSwitch("analytics") && !LoadSwitch("vibration") && _problem.empty())
+            _problem = _path.string() + ": no field \"sound\"; sound stays on";
+        return true;
+    }
+    return *on;
+}
+
+std::optional<bool> SoundSettingsFile::LoadSwitch(const std::string& key) {
+    _problem.clear();
+    const std::string fallback = key + " stays as it was";
+    const std::optional<std::string> text = ReadText(fallback.c_str());
+    if (!text) return std::nullopt;
+    std::istringstream in(*text);
+    std::string line;
+    std::optional<bool> on;
+    while (std::getline(in, line)) {
+        line = Trim(line);
+        if (line.empty() || line[0] == '#') continue;
+        const auto eq = line.find('=');
+        if (eq == std::string::npos || Trim(line.substr(0, eq)) != key) continue;
+        const std::string value = Trim(line.substr(eq + 1));
         if (value != "on" && value != "off") {
-            _problem = _path.string() + ": field \"" + field + "\" must be on or off, not \"" +
-                       value + "\"; " + consequence;
-            return true;
+            _problem = _path.string() + ": field \"" + key + "\" must be on or off, not \"" +
+                       value + "\"; " + (key == "sound" ? "sound stays on" : fallback);
+            return std::nullopt;
         }
         on = value == "on";
-        found = true;
     }
-    if (!found && !ours) _problem = _path.string() + ": no field \"" + field + "\"; " + consequence;
     return on;
 }
 
-bool SoundSettingsFile::SaveSwitch(const std::string& field, bool on) {
+bool SoundSettingsFile::SaveSwitch(const std::string& key, bool on) {
     _problem.clear();
     std::error_code ec;
     std::filesystem::create_directories(_path.parent_path(), ec);
-    // The other choices stay; a file that cannot be read is replaced by this choice alone.
-    std::vector<std::string> lines;
-    if (!ReadLines(lines, "writing it anew")) lines.clear();
-    _problem.clear();
-    const std::string mine = field + "=" + (on ? "on" : "off");
-    bool written = false;
-    for (std::string& line : lines) {
-        if (FieldOf(line) != field) continue;
-        line = written ? std::string() : mine;
-        written = true;
+    // The other switches' lines stay; this one's is replaced where it stood, or added.
+    std::string kept;
+    bool replaced = false;
+    const std::string value = key + "=" + (on ? "on" : "off");
+    if (const std::optional<std::string> old = ReadText("")) {
+        std::istringstream in(*old);
+        for (std::string line; std::getline(in, line);) {
+            const std::string trimmed = Trim(line);
+            const auto eq = trimmed.find('=');
+            if (eq != std::string::npos && Trim(trimmed.substr(0, eq)) == key) {
+                if (replaced) continue;
+                line = value;
+                replaced = true;
+            }
+            if (!trimmed.empty()) kept += line + '\n';
+        }
     }
-    if (!written) lines.push_back(mine);
+    _problem.clear();
+    if (!replaced) kept += value + '\n';
     // A name of its own per write, so two writers never rename each other's file away.
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
     std::ostringstream tmpName;
@@ -104,8 +113,7 @@ bool SoundSettingsFile::SaveSwitch(const std::string& field, bool on) {
     const std::filesystem::path tmp = _path.parent_path() / tmpName.str();
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        for (const std::string& line : lines)
-            if (!line.empty()) out << line << '\n';
+        out << kept;
         out.flush();
         if (!out) {
             _problem = _path.string() + ": cannot write the settings";

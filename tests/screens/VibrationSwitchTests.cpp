@@ -203,9 +203,9 @@ TEST(SettingsFileSwitches, EachFieldIsReadAndWrittenOnItsOwn) {
         SCOPED_TRACE(c.text);
         std::ofstream(dir / SoundSettingsFile::FileName, std::ios::trunc) << c.text;
         SoundSettingsFile file(dir);
-        EXPECT_EQ(file.LoadSwitch("sound"), c.sound);
+        EXPECT_EQ(file.LoadSoundOn(), c.sound);
         const bool soundProblem = !file.Problem().empty();
-        EXPECT_EQ(file.LoadSwitch("vibration"), c.vibration);
+        EXPECT_EQ(file.LoadSwitch("vibration").value_or(true), c.vibration);
         EXPECT_EQ(soundProblem || !file.Problem().empty(), c.problem);
     }
     // Writing one choice keeps the other's line and any comment.

@@ -26,7 +26,7 @@ void SettingSwitch::Start() {
     if (_loaded) return;
     _loaded = true;
     if (_file) {
-        _on = _file->LoadSwitch(_field);
+        _on = Load(*_file);
         if (!_file->Problem().empty())
             GetScene().Errors().Report(GetGameObject().Name(), _file->Problem());
     }

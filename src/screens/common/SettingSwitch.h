@@ -40,6 +40,8 @@ protected:
     ~SettingSwitch() override;
     /// Puts the choice into effect on the scene.
     virtual void Apply(bool on) = 0;
+    /// The kept choice: on unless the file says off.
+    virtual bool Load(SoundSettingsFile& file) { return file.LoadSwitch(_field).value_or(true); }
 
 private:
     void Display(bool on);

@@ -14,4 +14,5 @@ public:
 
 protected:
     void Apply(bool on) override;
+    bool Load(SoundSettingsFile& file) override { return file.LoadSoundOn(); }
 };
