@@ -32,7 +32,7 @@ namespace {
 // clang-format off
 EM_JS(char*, td_web_url_flags, (), {
     // "?autoplay&levels=2&seed=7" -> "--autoplay\n--levels=2\n--seed=7"
-    var keep = ['autoplay', 'levels', 'frames', 'seed', 'fps', 'stats'];
+    var keep = ['autoplay', 'levels', 'frames', 'seed', 'fps', 'stats', 'render-scale'];
     var flags = [];
     new URLSearchParams(window.location.search).forEach(function(value, key) {
         if (keep.indexOf(key) < 0) return;
@@ -168,6 +168,9 @@ int main() {
     web.maxPixelRatio =
         static_cast<float>(std::clamp(td_web_url_number("scale", web.maxPixelRatio), 0.25, 4.0));
     web.antialias = td_web_url_number("aa", 1) != 0;
+    // ?render-scale=S draws the world at S times the canvas's resolution; without it the scale
+    // follows the frame rate.
+    if (td_web_url_number("render-scale", 0) > 0) web.renderScale = o.renderScale;
     // An autoplayed run steps the game like the headless one, so its level lines match.
     if (o.autoplay) web.fixedDelta = 1.0f / o.fps;
     if (!game->platform->Open(web)) {

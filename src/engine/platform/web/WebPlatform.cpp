@@ -102,6 +102,10 @@ EM_JS(void, engine_web_frame_drawn, (double frame, double workMs), {
     work.ms += workMs;
     if (Module.onFrameDrawn) Module.onFrameDrawn(frame);
 });
+EM_JS(void, engine_web_render_scale, (double scale, int adaptive), {
+    Module.engineRenderScale = { scale: scale, adaptive: !!adaptive };
+});
+
 EM_JS(void, engine_web_context_event, (int lost, int ok), {
     var c = Module.engineContext || (Module.engineContext = { lost: 0, restored: 0, failed: 0 });
     if (lost) c.lost++; else if (ok) c.restored++; else c.failed++;
@@ -225,6 +229,8 @@ void WebPlatform::Attach() {
     UpdateSize();
     _scene.SetLayout(ScreenLayout::Portrait(_size, _safeArea));
     _renderer = &_scene.AddSystem<Renderer>(_scene, &GlProc, _options.app);
+    if (_options.renderScale > 0) _renderer->SetRenderScale(_options.renderScale);
+    engine_web_render_scale(_renderer->RenderScale(), _options.renderScale > 0 ? 0 : 1);
     if (_audio) _scene.GetOrAddSystem<AudioSystem>().SetOutput(_audio.get());
     _scene.GetOrAddSystem<Haptics>().SetOutput(_phone.get());
 }
@@ -338,8 +344,15 @@ bool WebPlatform::RunFrame() {
     if (_audio) _audio->KeepRunning();
     const double now = emscripten_get_now();
     float dt = static_cast<float>((now - _lastMs) / 1000.0);
+    const double frameMs = now - _lastMs;
     _lastMs = now;
     dt = _options.fixedDelta > 0 ? _options.fixedDelta : std::max(dt, 0.0f);
+    // The time between frames, whatever the game's own step, sets the adaptive scale.
+    if (_renderer && _options.renderScale <= 0) {
+        const float scale = _renderer->RenderScale();
+        _renderer->SetRenderScale(_adaptive.Frame(frameMs));
+        if (_renderer->RenderScale() != scale) engine_web_render_scale(_renderer->RenderScale(), 1);
+    }
     UpdateSize();
     _scene.SetLayout(ScreenLayout::Portrait(_size, _safeArea));
     _scene.Frame(dt);

@@ -21,6 +21,7 @@
 #include "engine/core/Pointer.h"
 #include "engine/platform/IPlatform.h"
 #include "engine/platform/PointerTrack.h"
+#include "engine/render/AdaptiveRenderScale.h"
 
 namespace engine {
 
@@ -42,6 +43,9 @@ struct WebOptions {
     /// Above 0, every frame advances the scene by this many seconds whatever the clock says
     /// (scripted runs); 0: the real time since the last frame.
     float fixedDelta = 0;
+    /// The world render scale (0.5..1); 0: adaptive, lowered while frames miss their time and
+    /// raised again when they hold (AdaptiveRenderScale).
+    float renderScale = 0;
 };
 
 class WebPlatform : public IPlatform {
@@ -120,6 +124,7 @@ private:
     vec2 _cssSize{1, 1};
     Insets _safeArea;  // the page's safe-area insets, in canvas pixels
     double _lastMs = 0;
+    AdaptiveRenderScale _adaptive;
     std::uint64_t _frames = 0;
     unsigned _pauses = 0;
     float _savedTimeScale = 1;
