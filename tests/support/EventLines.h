@@ -3,7 +3,6 @@
 // to every line (ids, time, version, platform) taken out, the bridge's own fields in their order.
 
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <vector>
 
