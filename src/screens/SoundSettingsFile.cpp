@@ -52,7 +52,7 @@ bool SoundSettingsFile::LoadSoundOn() {
     if (!_problem.empty()) return true;
     if (!on) {
         // A file of ours that keeps another switch only says nothing about the sound.
-        if (!LoadSwitch("analytics") && _problem.empty())
+        if (!LoadSwitch("analytics") && !LoadSwitch("vibration") && _problem.empty())
             _problem = _path.string() + ": no field \"sound\"; sound stays on";
         return true;
     }

@@ -221,6 +221,16 @@ testCase('tap and drag', async (t) => {
     .then(() => check(true, 'the first tap unlocks the sound'),
       () => check(false, 'the first tap unlocks the sound', 'the audio context is not running'));
   await page.screenshot({ path: path.join(buildDir, 'web-running.png') });
+  // Outside an installed app the first tap asks for fullscreen, then for portrait; the browser
+  // may refuse the lock (a desktop one does), never the asking.
+  await page.waitForFunction(() => !/^(not asked|asked)$/.test(Module.enginePhone.fullscreen), null, { timeout: 5000 }).catch(() => {});
+  const phone = await page.evaluate(() => ({ ...Module.enginePhone, full: !!document.fullscreenElement }));
+  check(phone.fullscreen === 'granted' && phone.full, 'the first tap takes the page fullscreen', `${phone.fullscreen}, fullscreen element ${phone.full}`);
+  check(phone.orientation === 'locked' || /^refused/.test(phone.orientation), 'then portrait is asked for', phone.orientation);
+  await page.waitForFunction(() => Module.enginePhone.awake || Module.enginePhone.wakeError, null, { timeout: 5000 }).catch(() => {});
+  const wake = await page.evaluate(() => ({ want: Module.enginePhone.wantAwake, awake: Module.enginePhone.awake, error: Module.enginePhone.wakeError }));
+  check(wake.want && (wake.awake || wake.error === 'NotAllowedError'), 'the run asks to keep the screen awake',
+    `held ${wake.awake}${wake.error ? ', refused: ' + wake.error : ''}`);
 
   const x0 = (await state(page)).playerX;
   await drag(page, { x: 195, y: 650 }, { x: 330, y: 650 }, 8);
@@ -246,9 +256,23 @@ testCase('hidden page', async (t) => {
       () => check(false, 'hiding the page saves to the browser storage', 'no write to IndexedDB'));
   await page.waitForTimeout(500);
   check((await state(page)).frames === hiddenAt, 'the hidden page runs no frames');
+  check(!(await page.evaluate(() => Module.enginePhone.awake)), 'the hidden page lets the screen dim');
   await setHidden(page, false);
   await waitState(page, (s) => s.frames > hiddenAt + 3, 10000, 'frames after the page is shown again');
   check(true, 'shown again, the game goes on');
+  const awakeAgain = await page.waitForFunction(() => Module.enginePhone.awake || Module.enginePhone.wakeError, null, { timeout: 5000 })
+    .then(() => page.evaluate(() => Module.enginePhone.awake || Module.enginePhone.wakeError === 'NotAllowedError'), () => false);
+  check(awakeAgain, 'shown again, the run keeps the screen awake again');
+});
+
+// Another app's sound or a call stops the page's audio: it starts again by itself.
+testCase('sound after an interruption', async (t) => {
+  const page = t.page;
+  await page.evaluate(() => Module.engineAudio.ctx.suspend());
+  await page.waitForFunction(() => Module.engineAudio.interruptions > 0, null, { timeout: 5000 }).catch(() => {});
+  const back = await page.waitForFunction(() => Module.engineAudio.ctx.state === 'running', null, { timeout: 5000 }).then(() => true, () => false);
+  const audio = await page.evaluate(() => ({ state: Module.engineAudio.ctx.state, interruptions: Module.engineAudio.interruptions }));
+  check(back && audio.interruptions >= 1, 'the sound resumes after an interruption', `${audio.state}, ${audio.interruptions} interruption(s)`);
 });
 
 // A whole level by the autopilot, through the same pointer input, until it taps on to the next
@@ -261,6 +285,8 @@ testCase('autoplayed level', async (t) => {
   check(end && end.result === 'won' && end.level === 0, 'the autoplayed level ends and prints its level line', line);
   await t.page.waitForFunction(() => Module.engineStorage.syncs > 0 && !Module.engineStorage.busy, null, { timeout: 10000 });
   check((await t.page.evaluate(() => Module.engineStorage.errors)) === 0, 'saves reach the browser storage without errors');
+  const felt = await t.page.evaluate(() => ({ game: Module.tdState.vibrations, asked: Module.enginePhone.vibrations, last: Module.enginePhone.lastVibration }));
+  check(felt.game >= 1 && felt.asked === felt.game, 'the tower landing asks the phone to vibrate', JSON.stringify(felt));
   await t.page.screenshot({ path: path.join(buildDir, 'web-next-level.png') });
   t.want = { level: 1, money: end.balance };
 });
@@ -279,6 +305,48 @@ testCase('save kept', async (t) => {
   await t.page.goto(`${t.base}?seed=7`);
   await findsSave(t, 'browser restart');
   await t.page.screenshot({ path: path.join(buildDir, 'web-restarted.png') });
+});
+
+// The browser takes the GL context away and gives it back (WEBGL_lose_context, as a phone does
+// when its GPU resets or memory runs short): the game pauses, then draws the same picture again
+// and the run goes on with the same level and balance.
+async function loseContext(page, ms) {
+  const before = await state(page);
+  await page.evaluate(() => { Module.tdLoseContext = Module.canvas.getContext('webgl2').getExtension('WEBGL_lose_context'); Module.tdLoseContext.loseContext(); });
+  await page.waitForFunction(() => Module.engineContext && Module.engineContext.lost >= 1, null, { timeout: 5000 });
+  const lostAt = (await state(page)).frames;
+  await page.waitForTimeout(ms);
+  const paused = (await state(page)).frames === lostAt;
+  await page.evaluate(() => Module.tdLoseContext.restoreContext());
+  await page.waitForFunction(() => Module.engineContext.restored + Module.engineContext.failed >= 1, null, { timeout: 5000 });
+  const after = await waitState(page, (s) => s.frames > lostAt + 2, 10000, 'frames after the context came back');
+  return { before, after, paused, events: await page.evaluate(() => Module.engineContext) };
+}
+
+testCase('context lost', async (t) => {
+  const page = t.page;
+  await page.goto(`${t.base}?seed=7`);
+  await waitState(page, (s) => s.frames >= 30, 60000, 'the menu');
+  const shown = await probeColours(page);
+  const menu = await loseContext(page, 1000);
+  check(menu.paused, 'the game pauses while the context is lost');
+  check(menu.events.restored === 1 && menu.events.failed === 0, 'the restored context is drawn on', JSON.stringify(menu.events));
+  const again = await probeColours(page);
+  const same = shown.grid.filter((c, i) => c.reduce((d, v, k) => d + Math.abs(v - again.grid[i][k]), 0) < 40).length;
+  check(again.colours >= 8 && same >= shown.grid.length * 0.85, 'the same picture is drawn again',
+    `${again.colours} colours, ${same} of ${shown.grid.length} points as before`);
+  await page.screenshot({ path: path.join(buildDir, 'web-context-restored.png') });
+
+  await page.touchscreen.tap(195, 600);
+  await waitState(page, (s) => s.running, 20000, 'the run');
+  await page.waitForTimeout(1000);
+  const run = await loseContext(page, 1000);
+  check(run.paused && run.after.running && run.after.level === run.before.level && run.after.balance === run.before.balance,
+    'the run goes on with the same level and balance', `level ${run.before.level} -> ${run.after.level}, balance ${run.before.balance} -> ${run.after.balance}`);
+  const later = await waitState(page, (s) => s.frames > run.after.frames + 30, 20000, 'the run after the context came back');
+  const probe = await probeColours(page);
+  check(later.running && probe.colours >= 8, 'the run is drawn again, not blank', `${probe.colours} colours`);
+  check(!t.want || run.after.balance === t.want.money, 'the balance is the saved one', `${run.after.balance}, saved ${t.want && t.want.money}`);
 });
 
 // The web app manifest with what a home screen needs, every icon it and the page name loading
