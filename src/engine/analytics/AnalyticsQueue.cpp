@@ -58,7 +58,8 @@ AnalyticsQueue::Batch AnalyticsQueue::Read(std::uint64_t& cursor, std::size_t ma
     if (cursor > size) cursor = 0;
     batch.end = cursor;
 
-    std::vector<char> buffer(std::min<std::uint64_t>(size - cursor, MaxBatchBytes));
+    std::vector<char> buffer(
+        static_cast<std::size_t>(std::min<std::uint64_t>(size - cursor, MaxBatchBytes)));
     std::size_t got = 0;
     while (got < buffer.size()) {
         const ssize_t n =
