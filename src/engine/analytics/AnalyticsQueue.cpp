@@ -71,7 +71,7 @@ AnalyticsQueue::Batch AnalyticsQueue::Read(std::uint64_t& cursor, std::size_t ma
     ::close(fd);
 
     std::size_t start = 0;
-    while (batch.passed < maxLines) {
+    while (batch.passed < maxLines && start < got) {
         const void* nl = std::memchr(buffer.data() + start, '\n', got - start);
         if (!nl) {
             // A line too long to be ours, with no end in what a batch reads: pass over it.

@@ -43,8 +43,7 @@ TEST(AnalyticsQueueLines, OnlyWholeEventLinesWithAnIdAreSent) {
         {"", false},
         {"garbage" + Stamp, false},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(AnalyticsQueue::IsSendable(c.line), c.sent) << c.line;
+    for (const auto& c : cases) EXPECT_EQ(AnalyticsQueue::IsSendable(c.line), c.sent) << c.line;
 }
 
 // Whole lines only, at most the batch's count, the unsendable ones passed over but counted.
