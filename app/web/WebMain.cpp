@@ -50,6 +50,17 @@ EM_JS(double, td_web_url_number, (const char* name, double fallback), {
     return v === null || v === "" || isNaN(Number(v)) ? fallback : Number(v);
 });
 
+EM_JS(char*, td_web_analytics_url, (), {
+    // The page's own ?analytics=URL, else the deployment's analyticsUrl setting in index.html.
+    var url = new URLSearchParams(window.location.search).get('analytics') ||
+              (typeof Module.analyticsUrl === 'string' ? Module.analyticsUrl : "");
+    if (url.indexOf("http://") !== 0 && url.indexOf("https://") !== 0) url = "";
+    var size = lengthBytesUTF8(url) + 1;
+    var out = _malloc(size);
+    stringToUTF8(url, out, size);
+    return out;
+});
+
 EM_JS(void, td_web_publish, (const char* json), {
     Module.tdState = JSON.parse(UTF8ToString(json));
 });
@@ -185,8 +196,13 @@ int main() {
         return 1;
     }
     game->storedSave = StoredSave();
-    game->session = std::make_unique<content::GameSession>(
-        *game->scene, game->content, content::SessionSettings{engine::WebPlatform::DataDir});
+    content::SessionSettings sessionSettings{engine::WebPlatform::DataDir};
+    char* analyticsUrl = td_web_analytics_url();
+    sessionSettings.analytics.url = analyticsUrl;
+    std::free(analyticsUrl);
+    sessionSettings.analytics.version = app::GameRunner::Version();
+    game->session =
+        std::make_unique<content::GameSession>(*game->scene, game->content, sessionSettings);
     game->runner = std::make_unique<app::GameRunner>(
         game->options, game->content.game.horizontalSpeed, *game->scene, *game->platform,
         *game->session, o.autoplay ? 1.0f / o.fps : 1.0f / 60.0f, launched);

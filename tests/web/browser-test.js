@@ -2,9 +2,10 @@
 // as a list of cases run in order on one browser profile (later cases build on the save and the
 // service worker the earlier ones left): the menu, a tap and a drag, a hidden page, an
 // autoplayed level, the save over a reload and a browser restart, the installable app, offline
-// play, a new build, a lost GL context, the frame rate of an autoplayed level and of the
-// heaviest one, and every screen shape with its steering. The page is served from a copy of the
-// build, so a case can change it as a new build would. Screenshots go into the build folder.
+// play, a new build, a lost GL context, the analytics upload, the frame rate of an autoplayed
+// level and of the heaviest one, and every screen shape with its steering. The page is served
+// from a copy of the build, so a case can change it as a new build would. Screenshots go into
+// the build folder.
 //   node tests/web/browser-test.js BUILD_DIR [NATIVE_BINARY] [CASE_PATTERN]
 // NATIVE_BINARY (the native game) makes the save of the heaviest level; without it that case is
 // skipped. CASE_PATTERN (a regular expression) runs only the cases whose names match it.
@@ -469,6 +470,78 @@ testCase('new build', async (t) => {
 
 // Frames a second of an autoplayed level in the phone context (software WebGL, no GPU: a weak
 // phone's stand-in), printed for the record; speed is measured, not asserted, here.
+// An analytics endpoint on another port of 127.0.0.1, answering as the database's HTTP interface
+// does with add_http_cors_header=1: a POST gets 200 and the CORS header, an OPTIONS preflight
+// is not answered as one. It keeps every request it saw.
+function analyticsEndpoint() {
+  const seen = [];
+  const server = require('http').createServer((req, res) => {
+    let body = '';
+    req.on('data', (d) => { body += d; });
+    req.on('end', () => {
+      seen.push({ method: req.method, url: req.url, type: req.headers['content-type'] || '', body });
+      if (req.method !== 'POST') { res.writeHead(405); res.end(); return; }
+      res.writeHead(200, { 'Access-Control-Allow-Origin': '*' });
+      res.end();
+    });
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({ server, seen })));
+}
+
+async function waitFor(pred, timeout) {
+  for (const t0 = Date.now(); Date.now() - t0 < timeout;) {
+    if (pred()) return true;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  return pred();
+}
+
+// Every line of a batch is an event of this page, with its ids, as the table takes it.
+function checkBatch(post, what) {
+  const url = new URL(post.url, 'http://127.0.0.1');
+  check(post.method === 'POST' && post.type.startsWith('text/plain'), `${what}: a text/plain POST (no preflight needed)`, `${post.method} ${post.type}`);
+  check(url.searchParams.get('query') === 'INSERT INTO trolley_dash.events FORMAT JSONEachRow' &&
+    url.searchParams.get('add_http_cors_header') === '1', `${what}: the insert, on the page's own address`, post.url);
+  const lines = post.body.split('\n').filter((l) => l);
+  const events = lines.map((l) => { try { return JSON.parse(l); } catch (e) { return null; } });
+  check(lines.length > 0 && events.every((e) => e && /^(game_started|game_finished)$/.test(e.event) &&
+    /^[0-9a-f]{32}$/.test(e.event_id) && /^[0-9a-f]{32}$/.test(e.install_id) && e.platform === 'web'),
+  `${what}: JSON lines of events with their ids`, lines[0]);
+  return events;
+}
+
+// With analytics= the page sends its events to that address; a page that is hidden sends what
+// waits at once (keepalive), without waiting for the batch's time.
+testCase('analytics', async (t) => {
+  const endpoint = await analyticsEndpoint();
+  try {
+    const address = `http://127.0.0.1:${endpoint.server.address().port}/?add_http_cors_header=1`;
+    await t.page.goto(`${t.base}?seed=7&analytics=${encodeURIComponent(address)}`);
+    await waitState(t.page, (s) => s.frames >= 3, 60000, 'the first frames');
+    await setHidden(t.page, true);
+    const sent = await t.page.evaluate(() => (Module.engineAnalyticsLog || []).slice());
+    check(sent.length === 1 && sent[0].hidden && sent[0].keepalive, 'hiding the page sends the waiting events at once, keepalive', JSON.stringify(sent));
+    check(await waitFor(() => endpoint.seen.length > 0, 10000), 'the hidden page\'s batch reaches the server');
+    if (endpoint.seen.length) checkBatch(endpoint.seen[0], 'hidden page');
+    await setHidden(t.page, false);
+
+    // A new start of the page writes a new game_started line; the batch goes on its own.
+    const before = endpoint.seen.length;
+    await t.page.reload();
+    await waitState(t.page, (s) => s.frames >= 3, 60000, 'the first frames after a reload');
+    check(await waitFor(() => endpoint.seen.length > before, 30000), 'the page sends its events to the analytics address');
+    const events = endpoint.seen.length > before ? checkBatch(endpoint.seen[before], 'visible page') : [];
+    const ids = endpoint.seen.flatMap((p) => p.body.split('\n').filter((l) => l).map((l) => JSON.parse(l).event_id));
+    check(new Set(ids).size === ids.length, 'an acknowledged event is never sent again', `${ids.length} sent`);
+    check(events.some((e) => e.event === 'game_started'), 'the reload\'s level start is among them');
+    check(endpoint.seen.every((p) => p.method === 'POST'), 'no preflight request');
+    const menu = await t.page.evaluate(() => Module.tdState);
+    check(menu && menu.waitingForFirstTap, 'the game runs as without analytics');
+  } finally {
+    await new Promise((r) => endpoint.server.close(r));
+  }
+});
+
 testCase('frame rate', async (t) => {
   await t.page.goto(`${t.base}?autoplay&seed=7`);
   await waitState(t.page, (s) => s.running && s.frames > 60, 120000, 'the autoplayed run');
