@@ -1,14 +1,14 @@
 #include "screens/SoundSettingsFile.h"
 
-#include <chrono>
-#include <fstream>
 #include <sstream>
 #include <system_error>
+
+#include "engine/core/Files.h"
 
 namespace {
 
 // More than any settings file of ours can hold: anything longer is not ours.
-constexpr std::uintmax_t MaxFileSize = 1024;
+constexpr std::size_t MaxFileSize = 1024;
 
 std::string Trim(const std::string& s) {
     const auto first = s.find_first_not_of(" \t\r\n");
@@ -23,23 +23,20 @@ SoundSettingsFile::SoundSettingsFile(std::filesystem::path directory)
 
 bool SoundSettingsFile::LoadSoundOn() {
     _problem.clear();
-    std::error_code ec;
-    const auto status = std::filesystem::status(_path, ec);
-    if (ec || status.type() == std::filesystem::file_type::not_found) return true;
-    if (status.type() != std::filesystem::file_type::regular) {
-        _problem = _path.string() + ": not a regular file; sound stays on";
-        return true;
+    const engine::FileRead file = engine::ReadRegularFile(_path, {.maxBytes = MaxFileSize});
+    switch (file.status) {
+        case engine::FileRead::Status::Read:
+            break;
+        case engine::FileRead::Status::Missing:
+            return true;
+        case engine::FileRead::Status::TooLarge:
+            _problem = _path.string() + ": too large for a settings file; sound stays on";
+            return true;
+        default:
+            _problem = _path.string() + ": " + file.problem + "; sound stays on";
+            return true;
     }
-    const auto size = std::filesystem::file_size(_path, ec);
-    if (ec || size > MaxFileSize) {
-        _problem = _path.string() + ": too large for a settings file; sound stays on";
-        return true;
-    }
-    std::ifstream in(_path, std::ios::binary);
-    if (!in) {
-        _problem = _path.string() + ": cannot be read; sound stays on";
-        return true;
-    }
+    std::istringstream in(file.bytes);
     std::string line;
     bool on = true, found = false;
     while (std::getline(in, line)) {
@@ -64,26 +61,8 @@ bool SoundSettingsFile::SaveSoundOn(bool on) {
     _problem.clear();
     std::error_code ec;
     std::filesystem::create_directories(_path.parent_path(), ec);
-    // A name of its own per write, so two writers never rename each other's file away.
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    std::ostringstream tmpName;
-    tmpName << FileName << ".tmp-" << std::hex << stamp << '-' << this;
-    const std::filesystem::path tmp = _path.parent_path() / tmpName.str();
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << "sound=" << (on ? "on" : "off") << '\n';
-        out.flush();
-        if (!out) {
-            _problem = _path.string() + ": cannot write the settings";
-            std::filesystem::remove(tmp, ec);
-            return false;
-        }
-    }
-    std::filesystem::rename(tmp, _path, ec);
-    if (ec) {
-        _problem = _path.string() + ": cannot replace the old settings (" + ec.message() + ")";
-        std::filesystem::remove(tmp, ec);
-        return false;
-    }
-    return true;
+    const std::string why = engine::WriteFileAtomically(_path, on ? "sound=on\n" : "sound=off\n");
+    if (why.empty()) return true;
+    _problem = _path.string() + ": cannot write the settings (" + why + ")";
+    return false;
 }
