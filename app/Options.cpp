@@ -45,6 +45,8 @@ std::string UsageText() {
            "  --frames N         exit after N frames\n"
            "  --seed S           seed of all randomness, 0 to 2^64-1 (default: from the clock)\n"
            "  --screenshot FILE  write a PNG of the last frame (needs a window and GL context)\n"
+           "  --render-scale S   the 3D scene drawn at S times the window's resolution, 0.5 to 1\n"
+           "                     (default 1), the UI and text at full resolution\n"
            "  --stats            at exit, one JSON line of frame and memory figures\n"
            "  --help             this text\n"
            "A headless run needs --frames or --levels to know when to stop.\n"
@@ -117,6 +119,10 @@ bool ReadNumber(FlagReader& r, Options& o) {
         std::string v = r.Value();
         if (!ParseReal(v, o.autoplaySkill) || o.autoplaySkill < 0 || o.autoplaySkill > 1)
             throw r.Bad(v, "a skill from 0 to 1");
+    } else if (flag == "--render-scale") {
+        std::string v = r.Value();
+        if (!ParseReal(v, o.renderScale) || o.renderScale < 0.5f || o.renderScale > 1)
+            throw r.Bad(v, "a scale from 0.5 to 1");
     } else if (flag == "--levels") {
         std::string v = r.Value();
         int n = 0;

@@ -14,6 +14,7 @@
 #include "engine/platform/headless/HeadlessPlatform.h"
 #ifdef TD_HAVE_SDL
 #include "engine/platform/sdl/SdlPlatform.h"
+#include "engine/render/Renderer.h"
 #endif
 
 namespace app {
@@ -44,6 +45,7 @@ std::unique_ptr<engine::IPlatform> OpenWindow(const Options& options, engine::Sc
     }
     try {
         platform->Attach(scene);
+        platform->GetRenderer()->SetRenderScale(options.renderScale);
     } catch (const std::exception& e) {
         std::fprintf(stderr,
                      "trolley-dash: the renderer does not start on this display (%s); run "
