@@ -95,8 +95,8 @@ FileRead ReadRegularFile(const std::filesystem::path& path, const ReadRules& rul
     }
     auto tooLarge = [&] {
         result.status = FileRead::Status::TooLarge;
-        result.problem = "is more than the " + std::to_string(rules.maxBytes) +
-                         " bytes such a file may have";
+        result.problem =
+            "is more than the " + std::to_string(rules.maxBytes) + " bytes such a file may have";
         result.bytes.clear();
         return result;
     };

@@ -9,8 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -58,7 +58,8 @@ void MakeSocket(const fs::path& p) {
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     std::strncpy(addr.sun_path, p.c_str(), sizeof addr.sun_path - 1);
-    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0) << std::strerror(errno);
+    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0)
+        << std::strerror(errno);
     ::close(s);
 }
 
@@ -103,8 +104,8 @@ TEST_F(FilesFolder, ReadsOnlyARegularFileAndNamesWhatElseStandsThere) {
          FileRead::Status::NotAFile, "is a symbolic link"},
         {"link loop", [](auto& p) { fs::create_symlink(p, p); }, FileRead::Status::NotAFile,
          "is a symbolic link"},
-        {"too large", [](auto& p) { Write(p, std::string(65, 'x')); },
-         FileRead::Status::TooLarge, "more than the 64 bytes"},
+        {"too large", [](auto& p) { Write(p, std::string(65, 'x')); }, FileRead::Status::TooLarge,
+         "more than the 64 bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,8 +124,9 @@ TEST_F(FilesFolder, ReadsOnlyARegularFileAndNamesWhatElseStandsThere) {
     // Content may be kept behind links; such a read follows them.
     Write(dir / "target", "x");
     fs::create_symlink(dir / "target", dir / "followed");
-    EXPECT_EQ(engine::ReadRegularFile(dir / "followed", {.maxBytes = 64, .followLinks = true}).bytes,
-              "x");
+    EXPECT_EQ(
+        engine::ReadRegularFile(dir / "followed", {.maxBytes = 64, .followLinks = true}).bytes,
+        "x");
 }
 
 // A file that is there but cannot be opened now (no descriptor left, no permission) is

@@ -66,14 +66,15 @@ struct World {
 
 void Recorder::Hook(char hook) {
     world->log.emplace_back(hook, id);
-    if (world->act) world->act(*world, std::string(1, id) + "." + hook + std::to_string(world->frame));
+    if (world->act)
+        world->act(*world, std::string(1, id) + "." + hook + std::to_string(world->frame));
 }
 
 struct Case {
     const char* name;
-    std::function<void(World&)> setup;                        // before the first frame
-    std::function<void(World&, const std::string&)> act;      // after each logged hook
-    const char* expected;                                     // three frames
+    std::function<void(World&)> setup;                    // before the first frame
+    std::function<void(World&, const std::string&)> act;  // after each logged hook
+    const char* expected;                                 // three frames
 };
 
 }  // namespace
@@ -100,7 +101,8 @@ TEST(PhaseList, VisitsOnlyLiveComponentsInRegistrationOrder) {
                 w.R('c').SetEnabled(true);
             }),
          "S:abc U:abc L:abc | F:abc U:abc L:abc | F:abc U:abc L:abc"},
-        {"enabled ahead of the start pass: starts in it", [](World& w) { w.R('c').SetEnabled(false); },
+        {"enabled ahead of the start pass: starts in it",
+         [](World& w) { w.R('c').SetEnabled(false); },
          at("a.S1", [](World& w) { w.R('c').SetEnabled(true); }),
          "S:abc U:abc L:abc | F:abc U:abc L:abc | F:abc U:abc L:abc"},
         {"enabled behind the start pass: starts next frame, back in its place",
