@@ -7,12 +7,14 @@
 #include "engine/ui/UIBuild.h"
 #include "flow/PlayerWallet.h"
 #include "screens/ButtonSound.h"
+#include "screens/common/AnalyticsButton.h"
 #include "screens/common/ControlHeader.h"
 #include "screens/common/LevelHeader.h"
 #include "screens/common/PopUpButton.h"
 #include "screens/common/RewardDisplay.h"
 #include "screens/common/ShopButton.h"
 #include "screens/common/SoundButton.h"
+#include "screens/common/VibrationButton.h"
 #include "screens/common/WalletDisplay.h"
 #include "screens/lose/LevelFailedTitle.h"
 #include "screens/lose/RestartButton.h"
@@ -177,6 +179,31 @@ void BuildSoundButton(engine::Scene& scene, Transform& menu, Screens& s,
     s.soundButton->SetCaption(*s.soundCaption);
     if (settings.settingsDirectory)
         s.soundButton->SetSettingsDirectory(*settings.settingsDirectory);
+
+    // The vibration switch under it (under the analytics switch when there is one), both
+    // right-aligned with it.
+    const float below = settings.analyticsSwitch ? 84.0f : 0.0f;
+    GameObject& vibration = ButtonObject(scene, "VibrationButton", sound.GetTransform(), {1, 0},
+                                         {230, 72}, {-115, -36 - 12 - below}, "button", "");
+    RectTransform& vibrationCaption =
+        Stretched(scene, "VibrationButtonCaption", vibration.GetTransform());
+    s.vibrationButton = &vibration.AddComponent<VibrationButton>();
+    s.vibrationButton->SetCaption(
+        vibrationCaption.GetGameObject().AddComponent<Text>(VibrationButton::OnText, White, 30));
+    if (settings.settingsDirectory)
+        s.vibrationButton->SetSettingsDirectory(*settings.settingsDirectory);
+
+    if (!settings.analyticsSwitch) return;
+    // Under the sound switch and part of it: the menu shows and hides them together.
+    GameObject& analytics = ButtonObject(scene, "AnalyticsButton", sound.GetTransform(), {1, 0},
+                                         {250, 72}, {-125, -36 - 12}, "button", "");
+    RectTransform& caption = Stretched(scene, "AnalyticsButtonCaption", analytics.GetTransform());
+    s.analyticsCaption =
+        &caption.GetGameObject().AddComponent<Text>(AnalyticsButton::OnText, White, 30);
+    s.analyticsButton = &analytics.AddComponent<AnalyticsButton>();
+    s.analyticsButton->SetCaption(*s.analyticsCaption);
+    if (settings.settingsDirectory)
+        s.analyticsButton->SetSettingsDirectory(*settings.settingsDirectory);
 }
 
 void BuildMainMenu(engine::Scene& scene, Transform& root, Screens& s,
@@ -265,6 +292,7 @@ void BuildTransitionScreen(engine::Scene& scene, Transform& root, Screens& s) {
 void AddButtonSounds(const Screens& s, const engine::AudioClipPtr& tapClip) {
     auto& uiAudio = s.canvas->GetGameObject().AddComponent<engine::AudioSource>();
     for (GameObject* button : {&s.shopButton->GetGameObject(), &s.soundButton->GetGameObject(),
+                               &s.vibrationButton->GetGameObject(),
                                &s.restartButton->GetGameObject(), &s.nextButton->GetGameObject()})
         button->AddComponent<ButtonSound>().SetSound(&uiAudio, tapClip);
 }
@@ -301,4 +329,12 @@ Screens BuildScreens(engine::Scene& scene, const ScreensSettings& settings) {
 std::optional<vec2> PressableEndButton(const Screens& screens, vec2 screenSize) {
     if (auto at = PressableAt(screens.nextButton, screenSize)) return at;
     return PressableAt(screens.restartButton, screenSize);
+}
+
+engine::Event<bool>* AnalyticsSwitched(const Screens& screens) {
+    return screens.analyticsButton ? &screens.analyticsButton->Switched : nullptr;
+}
+
+bool KeptAnalyticsChoice(const std::filesystem::path& directory) {
+    return AnalyticsButton::KeptChoice(directory);
 }

@@ -6,6 +6,7 @@
 
 #include "cargo/ShopingCart.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/Haptics.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Rigidbody.h"
@@ -148,6 +149,8 @@ engine::Routine FinishZone::AwardScenario(engine::ObjectRef<Player> player) {
     player->PlayerAnimator()->OnFlatImpact(true);
     co_await engine::Wait(0.15f);
     Play(_fallenClip);
+    // The landing is felt too: a firmer buzz than a hit's.
+    GetScene().GetOrAddSystem<engine::Haptics>().Pulse(engine::Haptics::Short * 2);
     co_await engine::Wait(2.5f);
     boardRoad.ActivateConfetti();
     Play(_winClip);

@@ -2,10 +2,15 @@
 // the pictures by their pixel statistics. Skips where no GL context can be made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
+#include <stdexcept>
 
 #include "content/art/Sprites.h"
 #include "content/models/Models.h"
@@ -369,4 +374,201 @@ TEST_F(RenderGl, MenuCaptionsReadOverABrightStreet) {
         EXPECT_GT(1 - p.ShareNot(Color(1, 1, 1, 1), x0, y0, x1, y1, 0.1f), 0.03f) << c.name;
         EXPECT_GT(p.DarkPixels(x0, y0, x1, y1), area / 60) << c.name;
     }
+}
+
+// A lost GL context takes every object with it; the renderer makes them all again, the font
+// and sprite atlases included, and the same scene comes back pixel for pixel.
+TEST_F(RenderGl, RemadeGlObjectsDrawTheSamePicture) {
+    AddCamera(vec3(0, 7, -9), vec3(28, 0, 0)).SetFieldOfView(60);
+    content::models::Sky(scene);
+    auto& level = scene.CreateObject("Level");
+    for (int i = 0; i < 2; ++i) {
+        auto& p = scene.CreateObject("Platform", &level.GetTransform());
+        p.GetTransform().SetLocalPosition(vec3(0, 0, 10 + 20 * i));
+        content::models::RoadPlatform(scene, p.GetTransform(), 8, 20);
+    }
+    auto& shop = scene.CreateObject("Shop", &level.GetTransform());
+    shop.GetTransform().SetLocalPosition(vec3(-3, 0, 8));
+    content::models::ShopStand(scene, shop.GetTransform(), 4, Color(0.2f, 0.7f, 0.3f, 1));
+    auto& good = scene.CreateObject("Good", &level.GetTransform());
+    good.GetTransform().SetLocalPosition(vec3(1, 0.5f, 6));
+    content::models::Goods(scene, good.GetTransform(), "milk", vec3(0.6f), Color(1, 1, 1, 1));
+    auto& price = ui::CreateWorldLabel(scene, "Price", shop.GetTransform(), vec3(0, 2.5f, 0),
+                                       vec2(300, 120), 0.01f);
+    price.SetText("$25");
+    price.SetFontSize(90);
+    auto& canvas = ui::CreateCanvas(scene, "Canvas");
+    auto& icon = ui::CreateElement(scene, "Coin", canvas.GetTransform());
+    icon.SetAnchor({0.2f, 0.9f}).SetSizeDelta({120, 120});
+    icon.GetGameObject().AddComponent<Image>("coin");
+    auto& header = ui::CreateElement(scene, "Header", canvas.GetTransform());
+    header.SetAnchor({0.6f, 0.9f}).SetSizeDelta({400, 120});
+    header.GetGameObject().AddComponent<Text>("Level 12", Color(1, 1, 1, 1), 80);
+
+    Picture before = Frame(2);
+    if (!platform.GetRenderer()->GetFont()) GTEST_SKIP() << "no font on this machine";
+    ASSERT_GT(before.DistinctColours(), 20u);
+    struct Case {
+        const char* how;
+        std::function<bool()> remake;
+    };
+    Renderer& renderer = *platform.GetRenderer();
+    const Case cases[] = {
+        {"a new context", [&] { return platform.RenewContext(); }},
+        {"freed and made on the same context",
+         [&] {
+             renderer.ForgetGlObjects(false);
+             renderer.MakeGlObjects();
+             return true;
+         }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.remake()) << c.how << ": " << platform.Error();
+        ASSERT_TRUE(renderer.HasGlObjects()) << c.how;
+        Picture after = Frame(1);
+        ASSERT_EQ(after.rgba.size(), before.rgba.size()) << c.how;
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < before.rgba.size(); ++i)
+            if (std::abs(int(before.rgba[i]) - int(after.rgba[i])) > 2) ++differ;
+        EXPECT_EQ(differ, 0u) << c.how;
+    }
+    // With its objects forgotten the renderer draws nothing.
+    renderer.ForgetGlObjects(false);
+    EXPECT_FALSE(renderer.HasGlObjects());
+    platform.Step(scene);
+    EXPECT_EQ(renderer.LastFrame().drawCalls, 0);
+    renderer.MakeGlObjects();
+}
+
+// A landscape window shows the portrait view as a centred column: the scene and its UI inside
+// it, the sky's horizon colour (dimmed) beside it, and the screenshot the whole window.
+TEST(RenderGlWindow, AWideWindowDrawsTheViewInAColumnWithTheSidesFilled) {
+    Scene scene;
+    SdlPlatform platform;
+    if (auto why = OpenOffscreen(platform, scene, 640, 360)) GTEST_SKIP() << *why;
+    const ScreenLayout& layout = scene.Layout();
+    ASSERT_EQ(layout.Window(), vec2(640, 360));
+    ASSERT_EQ(layout.ViewOrigin(), vec2(218, 0));
+    ASSERT_EQ(layout.ViewSize(), vec2(203, 360));
+    auto& eye = scene.CreateObject("Camera");
+    eye.AddComponent<Camera>();
+    auto& env = scene.CreateObject("Env").AddComponent<Environment>();
+    env.skyZenith = Color(0, 0, 1, 1);
+    env.skyHorizon = Color(1, 0.5f, 0, 1);
+    auto& canvas = ui::CreateCanvas(scene, "Canvas");
+    // A bar along the canvas's bottom edge, as wide as the canvas: it marks the view's width.
+    auto& bar = ui::CreateElement(scene, "Bar", canvas.GetTransform());
+    bar.SetAnchors({0, 0}, {1, 0}).SetPivot({0.5f, 0}).SetSizeDelta({0, 100});
+    bar.GetGameObject().AddComponent<Image>("", Color(0, 1, 0, 1));
+    for (int i = 0; i < 3; ++i) platform.Step(scene);
+    scene.Frame(1.0f / 60);
+    Picture p;
+    p.rgba = platform.GetRenderer()->ReadPixels(p.width, p.height);
+    ASSERT_EQ(p.width, 640);
+    ASSERT_EQ(p.height, 360);
+    const Color side(0.8f, 0.4f, 0, 1);
+    const int bottom = 340;  // a row through the bar
+    struct Column {
+        int x;
+        Color expected;
+    };
+    const Column columns[] = {
+        {0, side},
+        {217, side},
+        {218, Color(0, 1, 0, 1)},
+        {320, Color(0, 1, 0, 1)},
+        {420, Color(0, 1, 0, 1)},
+        {421, side},
+        {639, side},
+    };
+    for (const Column& c : columns) {
+        SCOPED_TRACE(c.x);
+        EXPECT_EQ(p.ShareNot(c.expected, c.x, bottom, c.x + 1, bottom + 1), 0.0f);
+        // Above the bar the view shows the sky, not the fill.
+        const bool inView = c.expected.g == 1;
+        const float notFill = p.ShareNot(side, c.x, 10, c.x + 1, 200);
+        if (inView) {
+            EXPECT_GT(notFill, 0.5f);
+        } else {
+            EXPECT_EQ(notFill, 0.0f);
+        }
+    }
+}
+
+namespace {
+
+/// Pixels in the box whose right-hand neighbour differs by more than a quarter in some channel:
+/// the hard edges of the picture.
+int HardEdges(const Picture& p, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x + 1 < x1; ++x) {
+            vec3 d = glm::abs(vec3(p.At(x, y)) - vec3(p.At(x + 1, y)));
+            if (std::max({d.x, d.y, d.z}) > 0.25f) ++n;
+        }
+    return n;
+}
+
+/// Pixels in the box that differ between the two pictures.
+int Changed(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            std::size_t i = (static_cast<std::size_t>(y) * a.width + x) * 4;
+            if (std::memcmp(&a.rgba[i], &b.rgba[i], 3) != 0) ++n;
+        }
+    return n;
+}
+
+}  // namespace
+
+// Below scale 1 the world is drawn smaller and stretched: softer edges, while the UI and its
+// text over it stay as sharp as ever; back at 1 the picture is the one of the full-size path.
+TEST_F(RenderGl, RenderScaleSoftensTheWorldButNotTheUi) {
+    AddCamera(vec3(0, 3, -6), vec3(20, 0, 0));
+    content::models::Sky(scene);
+    auto& sun = scene.CreateObject("Sun");
+    sun.GetTransform().SetEulerAngles(vec3(50, 30, 0));
+    sun.AddComponent<DirectionalLight>();
+    for (int i = 0; i < 12; ++i) {
+        auto& o = scene.CreateObject("Thing");
+        o.GetTransform().SetPosition(
+            vec3(-3 + static_cast<float>(i % 4) * 2, 0.5f, 2 + static_cast<float>(i / 4) * 3));
+        o.GetTransform().SetEulerAngles(vec3(0, 25.0f * static_cast<float>(i), 0));
+        o.AddComponent<MeshRenderer>(MeshShape::Box, vec3(0.9f),
+                                     Color(0.1f + 0.07f * static_cast<float>(i), 0.2f, 0.9f, 1));
+    }
+    // A panel at the top with a caption; the world shows below it.
+    auto& canvas = ui::CreateCanvas(scene, "Canvas");
+    auto& panel = ui::CreateElement(scene, "Panel", canvas.GetTransform());
+    panel.SetAnchor({0.5f, 1}).SetSizeDelta({600, 200}).SetAnchoredPosition({0, -120});
+    panel.GetGameObject().AddComponent<Image>("rounded", Color(0.1f, 0.1f, 0.1f, 1));
+    auto& label = ui::CreateElement(scene, "Label", panel.GetTransform());
+    label.Stretch();
+    label.GetGameObject().AddComponent<Text>("Level 12", Color(1, 1, 1, 1), 90);
+    Renderer& renderer = *platform.GetRenderer();
+    EXPECT_EQ(renderer.RenderScale(), 1.0f);
+
+    Picture full = Frame(2);
+    if (!renderer.GetFont()) GTEST_SKIP() << "no font on this machine";
+    renderer.SetRenderScale(0.5f);
+    Picture half = Frame(2);
+    renderer.SetRenderScale(1);
+    Picture again = Frame(2);
+
+    // The panel: 600 x 200 canvas units are 300 x 100 pixels, centred 60 pixels below the top.
+    const int px0 = 180 - 140, px1 = 180 + 140, py0 = 60 - 40, py1 = 60 + 40;
+    ASSERT_GT(HardEdges(full, px0, py0, px1, py1), 100) << "the caption has sharp letters";
+    EXPECT_EQ(Changed(full, half, px0, py0, px1, py1), 0);
+    // The world below it.
+    const int wy0 = 200, wy1 = 640;
+    int sharp = HardEdges(full, 0, wy0, 360, wy1), soft = HardEdges(half, 0, wy0, 360, wy1);
+    ASSERT_GT(sharp, 200);
+    EXPECT_LT(soft, sharp * 3 / 4);
+    EXPECT_GT(Changed(full, half, 0, wy0, 360, wy1), 2000);
+    EXPECT_EQ(Changed(full, again, 0, 0, 360, 640), 0);
+
+    for (float bad : {0.49f, 1.01f, 0.0f, std::nanf("")})
+        EXPECT_THROW(renderer.SetRenderScale(bad), std::out_of_range) << bad;
+    EXPECT_EQ(renderer.RenderScale(), 1.0f);
 }

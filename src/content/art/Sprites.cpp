@@ -322,4 +322,9 @@ void AddSprites(engine::SpriteLibrary& sprites) {
     for (auto& [name, maker] : Makers()) sprites.Register(name, maker);
 }
 
+engine::TextureRef PaintSprite(const std::string& name) {
+    auto it = Makers().find(name);
+    return it == Makers().end() ? nullptr : it->second();
+}
+
 }  // namespace content::art

@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
@@ -40,6 +41,8 @@ static_assert(sizeof(UiVertex) == 36);
 struct Renderer::Impl {
     gl::Api gl;
     bool es = true;
+    /// The GL objects below exist (MakeGlObjects ran and no ForgetGlObjects since).
+    bool live = false;
 
     // The lit program twice: [0] for plain colours, [1] with a texture fetch.
     GLuint lit[2] = {0, 0};
@@ -54,6 +57,17 @@ struct Renderer::Impl {
     struct {
         GLint matrix, texture, distanceField, outline, outlineWidth;
     } uiU{};
+
+    // The world's render target when the scene is drawn below the screen's resolution.
+    struct Target {
+        GLuint framebuffer = 0, color = 0, depth = 0;
+        int width = 0, height = 0;
+    } target;
+    GLuint screenProgram = 0;
+    GLint screenTexture = -1;
+    /// The framebuffer the platform presents (0 but on platforms that draw through their own).
+    GLuint screenFramebuffer = 0;
+    float renderScale = 1;
 
     GLuint instanceVbo = 0;
     std::size_t instanceBytes = 0;
@@ -297,6 +311,65 @@ struct Renderer::Impl {
         gl.glEnable(GL_CULL_FACE);
     }
 
+    /// Makes the world's render target `width` × `height` (once per size) and binds it; false
+    /// (the screen bound) when this driver cannot draw into one.
+    bool BindTarget(int width, int height) {
+        if (target.width != width || target.height != height) {
+            FreeTarget();
+            gl.glGenTextures(1, &target.color);
+            gl.glBindTexture(GL_TEXTURE_2D, target.color);
+            gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                            nullptr);
+            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            gl.glGenRenderbuffers(1, &target.depth);
+            gl.glBindRenderbuffer(GL_RENDERBUFFER, target.depth);
+            gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+            gl.glGenFramebuffers(1, &target.framebuffer);
+            gl.glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+            gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                                      target.color, 0);
+            gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                         target.depth);
+            if (gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+                FreeTarget();
+                gl.glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer);
+                return false;
+            }
+            target.width = width;
+            target.height = height;
+        }
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+        return true;
+    }
+
+    void FreeTarget() {
+        if (target.framebuffer) gl.glDeleteFramebuffers(1, &target.framebuffer);
+        if (target.depth) gl.glDeleteRenderbuffers(1, &target.depth);
+        if (target.color) gl.glDeleteTextures(1, &target.color);
+        target = {};
+    }
+
+    /// Stretches the world's picture over the view, whose lower-left corner is at x, y.
+    void PresentTarget(int x, int y, int width, int height) {
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer);
+        gl.glViewport(x, y, width, height);
+        gl.glDisable(GL_DEPTH_TEST);
+        gl.glDisable(GL_BLEND);
+        gl.glDisable(GL_CULL_FACE);
+        gl.glUseProgram(screenProgram);
+        gl.glUniform1i(screenTexture, 0);
+        gl.glActiveTexture(GL_TEXTURE0);
+        gl.glBindTexture(GL_TEXTURE_2D, target.color);
+        gl.glBindVertexArray(emptyVao);
+        gl.glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++drawCalls;
+        gl.glBindVertexArray(0);
+        gl.glEnable(GL_DEPTH_TEST);
+    }
+
     void DrawUi(const UiBatch& batch, const glm::mat4& matrix) {
         if (batch.Vertices().empty()) return;
         gl.glUseProgram(ui);
@@ -332,6 +405,16 @@ Renderer::Renderer(Scene& scene, ProcLoader loader, AppIdentity app,
     auto& I = *_impl;
     std::string missing = I.gl.Load(loader);
     if (!missing.empty()) throw std::runtime_error("the GL context lacks " + missing);
+    MakeGlObjects();
+    if (font.valid())
+        _fontBaking = std::move(font);
+    else
+        _font = LoadDefaultFont(_app);
+}
+
+void Renderer::MakeGlObjects() {
+    auto& I = *_impl;
+    if (I.live) ForgetGlObjects(false);
     auto* v = reinterpret_cast<const char*>(I.gl.glGetString(GL_VERSION));
     _version = v ? v : "";
     I.es = _version.find("OpenGL ES") != std::string::npos;
@@ -339,6 +422,10 @@ Renderer::Renderer(Scene& scene, ProcLoader loader, AppIdentity app,
     I.lit[1] = I.Program(shaders::LitVertex, shaders::LitFragment, "#define TEXTURED\n");
     I.sky = I.Program(shaders::SkyVertex, shaders::SkyFragment);
     I.ui = I.Program(shaders::UiVertex, shaders::UiFragment);
+    I.screenProgram = I.Program(shaders::SkyVertex, shaders::ScreenFragment);
+    GLint bound = 0;
+    I.gl.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    I.screenFramebuffer = static_cast<GLuint>(bound);
     auto u = [&](GLuint p, const char* n) { return I.gl.glGetUniformLocation(p, n); };
     for (int i = 0; i < 2; ++i) {
         GLuint p = I.lit[i];
@@ -348,6 +435,7 @@ Renderer::Renderer(Scene& scene, ProcLoader loader, AppIdentity app,
                      u(p, "uFogRange")};
     }
     I.skyU = {u(I.sky, "uInvViewProj"), u(I.sky, "uZenith"), u(I.sky, "uHorizon")};
+    I.screenTexture = u(I.screenProgram, "uTexture");
     I.uiU = {u(I.ui, "uMatrix"), u(I.ui, "uTexture"), u(I.ui, "uDistanceField"),
              u(I.ui, "uOutline"), u(I.ui, "uOutlineWidth")};
 
@@ -370,11 +458,34 @@ Renderer::Renderer(Scene& scene, ProcLoader loader, AppIdentity app,
 
     auto white = Texture::Create("white", 2, 2, Color(1, 1, 1, 1));
     I.white = I.Upload(*white);
+    I.live = true;
+}
 
-    if (font.valid())
-        _fontBaking = std::move(font);
-    else
-        _font = LoadDefaultFont(_app);
+void Renderer::ForgetGlObjects(bool contextLost) {
+    auto& I = *_impl;
+    if (I.live && !contextLost) {
+        for (auto& [k, m] : I.meshes) I.Free(m);
+        for (auto& [k, t] : I.textures) I.gl.glDeleteTextures(1, &t.id);
+        I.gl.glDeleteTextures(1, &I.white);
+        I.gl.glDeleteBuffers(1, &I.instanceVbo);
+        I.gl.glDeleteBuffers(1, &I.uiVbo);
+        I.gl.glDeleteVertexArrays(1, &I.uiVao);
+        I.gl.glDeleteVertexArrays(1, &I.emptyVao);
+        for (GLuint p : I.lit) I.gl.glDeleteProgram(p);
+        I.gl.glDeleteProgram(I.sky);
+        I.gl.glDeleteProgram(I.ui);
+        I.gl.glDeleteProgram(I.screenProgram);
+        I.FreeTarget();
+    }
+    // Names of a lost context mean nothing in the next one: only forget them.
+    I.meshes.clear();
+    I.textures.clear();
+    I.white = I.instanceVbo = I.uiVbo = I.uiVao = I.emptyVao = I.sky = I.ui = 0;
+    I.lit[0] = I.lit[1] = 0;
+    I.screenProgram = 0;
+    I.target = {};
+    I.instanceBytes = I.uiBytes = 0;
+    I.live = false;
 }
 
 std::unique_ptr<Font> Renderer::LoadDefaultFont(const AppIdentity& app) {
@@ -395,23 +506,27 @@ std::unique_ptr<Font> Renderer::LoadDefaultFont(const AppIdentity& app) {
     }
 }
 
+void Renderer::SetRenderScale(float scale) {
+    if (!(scale >= 0.5f && scale <= 1.0f))
+        throw std::out_of_range("render scale " + std::to_string(scale) + " is not in 0.5..1");
+    _impl->renderScale = scale;
+}
+
+float Renderer::RenderScale() const {
+    return _impl->renderScale;
+}
+
+bool Renderer::HasGlObjects() const {
+    return _impl->live;
+}
+
 const Font* Renderer::GetFont() const {
     if (_fontBaking.valid()) _font = _fontBaking.get();
     return _font.get();
 }
 
 Renderer::~Renderer() {
-    auto& I = *_impl;
-    for (auto& [k, m] : I.meshes) I.Free(m);
-    for (auto& [k, t] : I.textures) I.gl.glDeleteTextures(1, &t.id);
-    I.gl.glDeleteTextures(1, &I.white);
-    I.gl.glDeleteBuffers(1, &I.instanceVbo);
-    I.gl.glDeleteBuffers(1, &I.uiVbo);
-    I.gl.glDeleteVertexArrays(1, &I.uiVao);
-    I.gl.glDeleteVertexArrays(1, &I.emptyVao);
-    for (GLuint p : I.lit) I.gl.glDeleteProgram(p);
-    I.gl.glDeleteProgram(I.sky);
-    I.gl.glDeleteProgram(I.ui);
+    ForgetGlObjects(false);
 }
 
 struct Renderer::Pass {
@@ -423,12 +538,21 @@ struct Renderer::Pass {
     DirectionalLight* light = nullptr;
     glm::mat4 viewProj{1};
     SpriteLibrary* sprites = nullptr;
+    /// The scene goes to the world's render target, to be stretched over the view.
+    bool offscreen = false;
+    /// The view's lower-left corner in the window, in GL's rows from the bottom.
+    int x = 0, y = 0;
 
     /// The active environment, or the defaults when there is none.
     const Environment& Env() const { return env ? *env : defaults; }
 };
 
 void Renderer::Render() {
+    // Between a lost context and its restore there is nothing to draw with.
+    if (!_impl->live) {
+        _stats = {};
+        return;
+    }
     Pass pass;
     BeginFrame(pass);
     BuildDrawList(pass);
@@ -437,6 +561,7 @@ void Renderer::Render() {
     // The sky after the opaque scene, where nothing covered the far plane.
     DrawSky(pass);
     DrawTransparent();
+    if (pass.offscreen) _impl->PresentTarget(pass.x, pass.y, pass.width, pass.height);
     EndFrame(DrawOverlays(pass));
 }
 
@@ -461,13 +586,46 @@ void Renderer::BeginFrame(Pass& pass) {
     if (auto* lights = _scene.GetSystem<Registry<DirectionalLight>>())
         pass.light = lights->FirstActive();
 
-    gl.glViewport(0, 0, pass.width, pass.height);
     Color bg = pass.camera ? pass.camera->BackgroundColor() : Color(0.55f, 0.78f, 0.95f, 1);
-    gl.glClearColor(bg.r, bg.g, bg.b, 1);
     gl.glDepthMask(GL_TRUE);
+    ClearBesideView(pass);
+    // Below scale 1 the scene is drawn smaller, into the world's render target.
+    auto scaled = [&](int n) {
+        return std::max(1, static_cast<int>(std::lround(static_cast<float>(n) * I.renderScale)));
+    };
+    const int sceneWidth = scaled(pass.width), sceneHeight = scaled(pass.height);
+    pass.offscreen = (sceneWidth < pass.width || sceneHeight < pass.height) &&
+                     I.BindTarget(sceneWidth, sceneHeight);
+    if (pass.offscreen) {
+        gl.glDisable(GL_SCISSOR_TEST);
+        gl.glViewport(0, 0, sceneWidth, sceneHeight);
+    }
+    gl.glClearColor(bg.r, bg.g, bg.b, 1);
     gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl.glDisable(GL_SCISSOR_TEST);
     gl.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     pass.viewProj = _view.ViewProjection();
+}
+
+void Renderer::ClearBesideView(Pass& pass) {
+    auto& gl = _impl->gl;
+    const ScreenLayout& layout = _scene.Layout();
+    const vec2 window = layout.Window(), origin = layout.ViewOrigin();
+    // GL counts rows from the bottom.
+    const int x = pass.x = static_cast<int>(origin.x);
+    const int y = pass.y = static_cast<int>(window.y - origin.y) - pass.height;
+    gl.glViewport(x, y, pass.width, pass.height);
+    if (layout.ViewSize() == window) return;
+    // The window around the view is filled with the colour of the horizon, so the view reads
+    // as a window onto the same sky; then only the view is cleared for the scene.
+    const Color side = pass.env && pass.Env().skyGradient ? pass.Env().skyHorizon
+                       : pass.camera                      ? pass.camera->BackgroundColor()
+                                                          : Color(0.55f, 0.78f, 0.95f, 1);
+    gl.glDisable(GL_SCISSOR_TEST);
+    gl.glClearColor(side.r * 0.8f, side.g * 0.8f, side.b * 0.8f, 1);
+    gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl.glEnable(GL_SCISSOR_TEST);
+    gl.glScissor(x, y, pass.width, pass.height);
 }
 
 void Renderer::BuildDrawList(Pass& pass) {
@@ -603,7 +761,8 @@ void Renderer::EndFrame(int uiQuads) {
 
 std::vector<std::uint8_t> Renderer::ReadPixels(int& width, int& height) const {
     auto& gl = _impl->gl;
-    vec2 screen = _scene.ScreenSize();
+    // The whole window, with whatever is beside the view.
+    vec2 screen = _scene.Layout().Window();
     width = std::max(1, static_cast<int>(screen.x));
     height = std::max(1, static_cast<int>(screen.y));
     std::size_t row = static_cast<std::size_t>(width) * 4;

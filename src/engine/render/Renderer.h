@@ -35,6 +35,28 @@ public:
 
     void Render() override;
 
+    /// Makes every GL object the renderer draws with on the current context: the programs,
+    /// buffers and vertex arrays, the white texture and the world's render target (made when
+    /// first drawn into). Meshes and
+    /// textures (the font and sprite atlases among them) are uploaded again from the copies they
+    /// keep when next drawn. The constructor calls it; throws as the constructor does.
+    /// After a lost GL context: ForgetGlObjects(true) when it is lost, MakeGlObjects() once the
+    /// restored context is current; frames drawn in between draw nothing.
+    void MakeGlObjects();
+    /// Forgets every GL object. With `contextLost` their names are only dropped (they died with
+    /// their context and must not be deleted); otherwise they are deleted, their context current.
+    void ForgetGlObjects(bool contextLost);
+    /// True between MakeGlObjects and ForgetGlObjects.
+    bool HasGlObjects() const;
+
+    /// Below 1 the 3D scene is drawn at `scale` times the screen's resolution into an offscreen
+    /// target stretched over the screen, and the labels and UI over it at full resolution; at 1
+    /// (the default) the scene goes straight to the screen. Cheap to call every frame (the
+    /// browser's adaptive mode does); takes effect from the next frame. Throws
+    /// std::out_of_range outside 0.5..1.
+    void SetRenderScale(float scale);
+    float RenderScale() const;
+
     /// Figures of the last drawn frame.
     struct Stats {
         int drawCalls = 0;
@@ -44,7 +66,8 @@ public:
     };
     const Stats& LastFrame() const { return _stats; }
 
-    /// The pixels of the frame just drawn (RGBA, rows from the top); call after Render and
+    /// The pixels of the frame just drawn in the whole window, the view and what is beside it
+    /// (RGBA, rows from the top); call after Render and
     /// before the buffers are swapped.
     std::vector<std::uint8_t> ReadPixels(int& width, int& height) const;
     /// Writes the frame just drawn to a PNG file; false when it cannot.
@@ -67,6 +90,8 @@ private:
     struct Pass;
     // The passes of a frame, in the order Render runs them.
     void BeginFrame(Pass& pass);
+    /// Points GL at the view in the window, and fills the window around it.
+    void ClearBesideView(Pass& pass);
     void BuildDrawList(Pass& pass);
     void SetUpLighting(const Pass& pass);
     void DrawOpaque();

@@ -80,6 +80,10 @@ public:
     /// Takes the renderer and the sound output off the attached scene again, freeing the GL
     /// objects with their context current. The destructor does it when it was not called.
     void Detach();
+    /// Replaces the GL context with a new one, as when a driver loses it: the renderer forgets
+    /// its objects unfreed, the old context goes, and the renderer remakes everything on the new
+    /// one. False (Error() says why) when no new context can be made; nothing is drawn then.
+    bool RenewContext();
     /// Runs frames until the window closes, RequestQuit is called or onFrame says stop.
     /// Returns the number of frames run.
     std::uint64_t Run(Scene& scene, const SdlCallbacks& callbacks = {});
