@@ -25,10 +25,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIBuild.h"
 #include "flow/BinarySaveSystem.h"
-#include "wiring/GameInitializer.h"
 #include "flow/LevelSpawner.h"
 #include "flow/LevelsControl.h"
-#include "wiring/PlayerSpawner.h"
 #include "flow/PlayerWallet.h"
 #include "player/BoostSpeedEffect.h"
 #include "player/CameraHendler.h"
@@ -39,6 +37,8 @@
 #include "track/FinishZone.h"
 #include "track/MultiplierBoard.h"
 #include "track/MultiplierBoardRoad.h"
+#include "wiring/GameInitializer.h"
+#include "wiring/PlayerSpawner.h"
 
 namespace content {
 
@@ -134,7 +134,8 @@ struct GameSession::Impl {
         playerSpawner->SetPlayerTemplate(MakePlayerTemplate(content.game, sounds));
         finishSpawner = &spawners.AddComponent<FinishSpawner>();
         finishSpawner->SetFinishZoneTemplace(MakeFinishZoneTemplate(sounds));
-        scene.GetOrAddSystem<engine::AudioSystem>().PlayMusic(sounds->music, 0.35f);
+        scene.GetOrAddSystem<engine::AudioSystem>().PlayMusic(sounds->music,
+                                                              GameSounds::MusicVolume);
         levelsControl = &handlers.AddComponent<LevelsControl>();
         levelsControl->SetSpawner(*levelSpawner);
         return sounds;
@@ -166,6 +167,7 @@ struct GameSession::Impl {
         ScreensSettings screensSettings;
         screensSettings.wallet = wallet;
         screensSettings.tapClip = sounds.tap;
+        screensSettings.startClip = sounds.start;
         screensSettings.settingsDirectory = settings.dataDir;
         screens = BuildScreens(scene, screensSettings);
         touchHandler = &screens.touchSurface->GetGameObject().AddComponent<TouchHandler>();
