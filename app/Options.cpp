@@ -45,7 +45,11 @@ std::string UsageText() {
            "  --frames N         exit after N frames\n"
            "  --seed S           seed of all randomness, 0 to 2^64-1 (default: from the clock)\n"
            "  --screenshot FILE  write a PNG of the last frame (needs a window and GL context)\n"
+           "  --render-scale S   the 3D scene drawn at S times the window's resolution, 0.5 to 1\n"
+           "                     (default 1), the UI and text at full resolution\n"
            "  --stats            at exit, one JSON line of frame and memory figures\n"
+           "  --analytics-url URL  also upload analytics.jsonl's lines to this ClickHouse HTTP\n"
+           "                     endpoint (http://host:8123/); the menu gets an analytics switch\n"
            "  --help             this text\n"
            "A headless run needs --frames or --levels to know when to stop.\n"
            "SIGTERM, SIGINT and SIGHUP end the run after its frame, saved as on quit (exit 0).\n"
@@ -117,6 +121,10 @@ bool ReadNumber(FlagReader& r, Options& o) {
         std::string v = r.Value();
         if (!ParseReal(v, o.autoplaySkill) || o.autoplaySkill < 0 || o.autoplaySkill > 1)
             throw r.Bad(v, "a skill from 0 to 1");
+    } else if (flag == "--render-scale") {
+        std::string v = r.Value();
+        if (!ParseReal(v, o.renderScale) || o.renderScale < 0.5f || o.renderScale > 1)
+            throw r.Bad(v, "a scale from 0.5 to 1");
     } else if (flag == "--levels") {
         std::string v = r.Value();
         int n = 0;
@@ -138,9 +146,16 @@ bool ReadNumber(FlagReader& r, Options& o) {
     return true;
 }
 
-/// The flags that take a path; false for any other flag.
+/// The flags that take a path or an address; false for any other flag.
 bool ReadPath(FlagReader& r, Options& o) {
     const std::string& flag = r.flag;
+    if (flag == "--analytics-url") {
+        std::string v = r.Value();
+        if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0)
+            throw r.Bad(v, "an http:// or https:// address");
+        o.analyticsUrl = v;
+        return true;
+    }
     if (flag != "--data-dir" && flag != "--content" && flag != "--screenshot") return false;
     std::string v = r.Value();
     if (v.empty()) throw r.Bad(v, "a path");

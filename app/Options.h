@@ -21,6 +21,8 @@ struct Options {
     std::optional<std::uint64_t> seed;    // empty: from the clock
     std::string screenshot;               // PNG of the last frame
     bool stats = false;
+    float renderScale = 1.0f;  // the 3D scene's share of the window's resolution, 0.5 .. 1
+    std::string analyticsUrl;  // empty: the analytics stay in the data folder
 };
 
 /// What went wrong with the command line; the text is one line without the program name.

@@ -14,6 +14,7 @@
 #include "engine/platform/headless/HeadlessPlatform.h"
 #ifdef TD_HAVE_SDL
 #include "engine/platform/sdl/SdlPlatform.h"
+#include "engine/render/Renderer.h"
 #endif
 
 namespace app {
@@ -44,6 +45,7 @@ std::unique_ptr<engine::IPlatform> OpenWindow(const Options& options, engine::Sc
     }
     try {
         platform->Attach(scene);
+        platform->GetRenderer()->SetRenderScale(options.renderScale);
     } catch (const std::exception& e) {
         std::fprintf(stderr,
                      "trolley-dash: the renderer does not start on this display (%s); run "
@@ -92,7 +94,10 @@ int Run(const Options& options, const content::ContentSet& content,
         if (!platform) return ExitRuntime;
         if (options.autoplay) frameTime = 1.0f / options.fps;
     }
-    content::GameSession session(scene, content, {dataDir});
+    content::SessionSettings sessionSettings{dataDir};
+    sessionSettings.analytics.url = options.analyticsUrl;
+    sessionSettings.analytics.version = GameRunner::Version();
+    content::GameSession session(scene, content, sessionSettings);
     Options played = options;  // the seed drawn from the clock, for the autopilot's own draws
     played.seed = seed;
     GameRunner runner(played, content.game.horizontalSpeed, scene, *platform, session, frameTime,

@@ -1,5 +1,6 @@
 #include "content/GameSession.h"
 
+#include <iostream>
 #include <utility>
 
 #include "cargo/Item.h"
@@ -11,6 +12,7 @@
 #include "content/PlayerTemplate.h"
 #include "content/art/Sprites.h"
 #include "content/models/Models.h"
+#include "engine/analytics/FileAnalyticsClient.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/VirtualCamera.h"
@@ -114,6 +116,7 @@ struct GameSession::Impl {
     BoostSpeedEffect* speedEffect = nullptr;
     TouchHandler* touchHandler = nullptr;
     GameInitializer* initializer = nullptr;
+    std::unique_ptr<engine::FileAnalyticsClient> analytics;
     Screens screens;
     engine::Subscriptions subscriptions;
 
@@ -169,6 +172,7 @@ struct GameSession::Impl {
         screensSettings.tapClip = sounds.tap;
         screensSettings.startClip = sounds.start;
         screensSettings.settingsDirectory = settings.dataDir;
+        screensSettings.analyticsSwitch = !settings.analytics.url.empty();
         screens = BuildScreens(scene, screensSettings);
         touchHandler = &screens.touchSurface->GetGameObject().AddComponent<TouchHandler>();
         speedEffect = &BuildSpeedOverlay(scene, screens.canvas->GetTransform());
@@ -188,6 +192,18 @@ struct GameSession::Impl {
         initializer->SetCameraHendler(cameraHendler);
         initializer->SetWallet(wallet);
         initializer->SetDataDirectory(settings.dataDir);
+        initializer->SetAnalyticsClient(analytics.get());
+    }
+
+    /// The analytics client, before anything can report: the player's kept choice holds from
+    /// the first line, and the switch changes it.
+    void BuildAnalytics() {
+        analytics = std::make_unique<engine::FileAnalyticsClient>(settings.dataDir, std::cerr,
+                                                                  settings.analytics);
+        if (!analytics->Uploads()) return;
+        analytics->SetEnabled(KeptAnalyticsChoice(settings.dataDir));
+        if (engine::Event<bool>* switched = AnalyticsSwitched(screens))
+            subscriptions += switched->Add([this](bool on) { analytics->SetEnabled(on); });
     }
 
     void LevelEnded(bool won) {
@@ -224,6 +240,7 @@ GameSession::GameSession(engine::Scene& scene, const ContentSet& content,
     s.subscriptions += s.finishSpawner->LevelCompleted.Add([&s] { s.LevelEnded(true); });
     s.subscriptions += s.levelsControl->LevelStart.Add([&s](int) { s.framesInLevel = 0; });
 
+    s.BuildAnalytics();
     s.BuildInitializer();
 }
 

@@ -7,6 +7,7 @@
 #include "engine/ui/UIBuild.h"
 #include "flow/PlayerWallet.h"
 #include "screens/ButtonSound.h"
+#include "screens/common/AnalyticsButton.h"
 #include "screens/common/ControlHeader.h"
 #include "screens/common/LevelHeader.h"
 #include "screens/common/PopUpButton.h"
@@ -166,6 +167,17 @@ void BuildSoundButton(engine::Scene& scene, Transform& menu, Screens& s,
     s.soundButton->SetCaption(*s.soundCaption);
     if (settings.settingsDirectory)
         s.soundButton->SetSettingsDirectory(*settings.settingsDirectory);
+    if (!settings.analyticsSwitch) return;
+    // Under the sound switch and part of it: the menu shows and hides them together.
+    GameObject& analytics = ButtonObject(scene, "AnalyticsButton", sound.GetTransform(), {1, 0},
+                                         {250, 72}, {-125, -36 - 12}, "button", "");
+    RectTransform& caption = Stretched(scene, "AnalyticsButtonCaption", analytics.GetTransform());
+    s.analyticsCaption =
+        &caption.GetGameObject().AddComponent<Text>(AnalyticsButton::OnText, White, 30);
+    s.analyticsButton = &analytics.AddComponent<AnalyticsButton>();
+    s.analyticsButton->SetCaption(*s.analyticsCaption);
+    if (settings.settingsDirectory)
+        s.analyticsButton->SetSettingsDirectory(*settings.settingsDirectory);
 }
 
 void BuildMainMenu(engine::Scene& scene, Transform& root, Screens& s,
@@ -290,4 +302,12 @@ Screens BuildScreens(engine::Scene& scene, const ScreensSettings& settings) {
 std::optional<vec2> PressableEndButton(const Screens& screens, vec2 screenSize) {
     if (auto at = PressableAt(screens.nextButton, screenSize)) return at;
     return PressableAt(screens.restartButton, screenSize);
+}
+
+engine::Event<bool>* AnalyticsSwitched(const Screens& screens) {
+    return screens.analyticsButton ? &screens.analyticsButton->Switched : nullptr;
+}
+
+bool KeptAnalyticsChoice(const std::filesystem::path& directory) {
+    return AnalyticsButton::KeptChoice(directory);
 }

@@ -13,7 +13,7 @@ TEST(CommandLine, HelpListsEveryFlag) {
     EXPECT_EQ(r.exitCode, 0);
     for (const char* flag :
          {"--headless", "--fps", "--data-dir", "--content", "--autoplay", "--autoplay-skill",
-          "--levels", "--frames", "--seed", "--screenshot", "--stats", "--help"})
+          "--levels", "--frames", "--seed", "--screenshot", "--stats", "--render-scale", "--help"})
         EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
     EXPECT_TRUE(r.err.empty()) << r.err;
 }
@@ -35,6 +35,9 @@ TEST(CommandLine, BadFlagsAndValuesGiveUsageAndExit2) {
         {"--headless", "--frames", "1", "--autoplay-skill", "1.5"},
         {"--headless", "--frames", "1", "--autoplay-skill", "-0.1"},
         {"--headless", "--frames", "1", "--autoplay-skill", "good"},
+        {"--headless", "--frames", "1", "--render-scale", "0.4"},
+        {"--headless", "--frames", "1", "--render-scale", "1.01"},
+        {"--headless", "--frames", "1", "--render-scale", "half"},
         {"--headless"},  // nothing says when to stop
     };
     for (auto& args : cases) {

@@ -60,8 +60,8 @@ public:
         TextureRef t = PaintSprite(name);
         if (!t) throw std::logic_error(std::string("the icon names no sprite ") + name);
         const vec2 a = At(min), b = At(max);
-        const vec2 scale = vec2(static_cast<float>(t->width), static_cast<float>(t->height)) /
-                           (b - a);
+        const vec2 scale =
+            vec2(static_cast<float>(t->width), static_cast<float>(t->height)) / (b - a);
         _p.Fill([=](vec2 q) { return SpritePainter::RoundRectDistance(q, a, b, 0); },
                 [&, a, scale](vec2 q) { return Sample(*t, (q - a) * scale) * tint; });
     }
@@ -113,7 +113,7 @@ TextureRef PaintAppIcon(int size, IconShape shape) {
     const float s = static_cast<float>(size);
     // The art's box: as big as the shape lets it be; a maskable icon's stays inside the circle
     // a launcher keeps (the box's corners hold no art, its sides do).
-    const float side = shape == IconShape::Maskable ? s * MaskableSafeRadius * 1.62f
+    const float side = shape == IconShape::Maskable  ? s * MaskableSafeRadius * 1.62f
                        : shape == IconShape::Rounded ? s * 0.80f
                                                      : s * 0.76f;
     const vec2 origin = vec2((s - side) * 0.5f);

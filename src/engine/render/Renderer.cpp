@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
@@ -55,6 +56,17 @@ struct Renderer::Impl {
     struct {
         GLint matrix, texture, distanceField, outline, outlineWidth;
     } uiU{};
+
+    // The world's render target when the scene is drawn below the screen's resolution.
+    struct Target {
+        GLuint framebuffer = 0, color = 0, depth = 0;
+        int width = 0, height = 0;
+    } target;
+    GLuint screenProgram = 0;
+    GLint screenTexture = -1;
+    /// The framebuffer the platform presents (0 but on platforms that draw through their own).
+    GLuint screenFramebuffer = 0;
+    float renderScale = 1;
 
     GLuint instanceVbo = 0;
     std::size_t instanceBytes = 0;
@@ -298,6 +310,65 @@ struct Renderer::Impl {
         gl.glEnable(GL_CULL_FACE);
     }
 
+    /// Makes the world's render target `width` × `height` (once per size) and binds it; false
+    /// (the screen bound) when this driver cannot draw into one.
+    bool BindTarget(int width, int height) {
+        if (target.width != width || target.height != height) {
+            FreeTarget();
+            gl.glGenTextures(1, &target.color);
+            gl.glBindTexture(GL_TEXTURE_2D, target.color);
+            gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                            nullptr);
+            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            gl.glGenRenderbuffers(1, &target.depth);
+            gl.glBindRenderbuffer(GL_RENDERBUFFER, target.depth);
+            gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+            gl.glGenFramebuffers(1, &target.framebuffer);
+            gl.glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+            gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                                      target.color, 0);
+            gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                         target.depth);
+            if (gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+                FreeTarget();
+                gl.glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer);
+                return false;
+            }
+            target.width = width;
+            target.height = height;
+        }
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+        return true;
+    }
+
+    void FreeTarget() {
+        if (target.framebuffer) gl.glDeleteFramebuffers(1, &target.framebuffer);
+        if (target.depth) gl.glDeleteRenderbuffers(1, &target.depth);
+        if (target.color) gl.glDeleteTextures(1, &target.color);
+        target = {};
+    }
+
+    /// Stretches the world's picture over the view, whose lower-left corner is at x, y.
+    void PresentTarget(int x, int y, int width, int height) {
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer);
+        gl.glViewport(x, y, width, height);
+        gl.glDisable(GL_DEPTH_TEST);
+        gl.glDisable(GL_BLEND);
+        gl.glDisable(GL_CULL_FACE);
+        gl.glUseProgram(screenProgram);
+        gl.glUniform1i(screenTexture, 0);
+        gl.glActiveTexture(GL_TEXTURE0);
+        gl.glBindTexture(GL_TEXTURE_2D, target.color);
+        gl.glBindVertexArray(emptyVao);
+        gl.glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++drawCalls;
+        gl.glBindVertexArray(0);
+        gl.glEnable(GL_DEPTH_TEST);
+    }
+
     void DrawUi(const UiBatch& batch, const glm::mat4& matrix) {
         if (batch.Vertices().empty()) return;
         gl.glUseProgram(ui);
@@ -350,6 +421,10 @@ void Renderer::MakeGlObjects() {
     I.lit[1] = I.Program(shaders::LitVertex, shaders::LitFragment, "#define TEXTURED\n");
     I.sky = I.Program(shaders::SkyVertex, shaders::SkyFragment);
     I.ui = I.Program(shaders::UiVertex, shaders::UiFragment);
+    I.screenProgram = I.Program(shaders::SkyVertex, shaders::ScreenFragment);
+    GLint bound = 0;
+    I.gl.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    I.screenFramebuffer = static_cast<GLuint>(bound);
     auto u = [&](GLuint p, const char* n) { return I.gl.glGetUniformLocation(p, n); };
     for (int i = 0; i < 2; ++i) {
         GLuint p = I.lit[i];
@@ -359,6 +434,7 @@ void Renderer::MakeGlObjects() {
                      u(p, "uFogRange")};
     }
     I.skyU = {u(I.sky, "uInvViewProj"), u(I.sky, "uZenith"), u(I.sky, "uHorizon")};
+    I.screenTexture = u(I.screenProgram, "uTexture");
     I.uiU = {u(I.ui, "uMatrix"), u(I.ui, "uTexture"), u(I.ui, "uDistanceField"),
              u(I.ui, "uOutline"), u(I.ui, "uOutlineWidth")};
 
@@ -397,12 +473,16 @@ void Renderer::ForgetGlObjects(bool contextLost) {
         for (GLuint p : I.lit) I.gl.glDeleteProgram(p);
         I.gl.glDeleteProgram(I.sky);
         I.gl.glDeleteProgram(I.ui);
+        I.gl.glDeleteProgram(I.screenProgram);
+        I.FreeTarget();
     }
     // Names of a lost context mean nothing in the next one: only forget them.
     I.meshes.clear();
     I.textures.clear();
     I.white = I.instanceVbo = I.uiVbo = I.uiVao = I.emptyVao = I.sky = I.ui = 0;
     I.lit[0] = I.lit[1] = 0;
+    I.screenProgram = 0;
+    I.target = {};
     I.instanceBytes = I.uiBytes = 0;
     I.live = false;
 }
@@ -423,6 +503,16 @@ std::unique_ptr<Font> Renderer::LoadDefaultFont(const AppIdentity& app) {
                      app.Message(std::string(e.what()) + "; labels are not drawn").c_str());
         return nullptr;
     }
+}
+
+void Renderer::SetRenderScale(float scale) {
+    if (!(scale >= 0.5f && scale <= 1.0f))
+        throw std::out_of_range("render scale " + std::to_string(scale) + " is not in 0.5..1");
+    _impl->renderScale = scale;
+}
+
+float Renderer::RenderScale() const {
+    return _impl->renderScale;
 }
 
 bool Renderer::HasGlObjects() const {
@@ -447,6 +537,10 @@ struct Renderer::Pass {
     DirectionalLight* light = nullptr;
     glm::mat4 viewProj{1};
     SpriteLibrary* sprites = nullptr;
+    /// The scene goes to the world's render target, to be stretched over the view.
+    bool offscreen = false;
+    /// The view's lower-left corner in the window, in GL's rows from the bottom.
+    int x = 0, y = 0;
 
     /// The active environment, or the defaults when there is none.
     const Environment& Env() const { return env ? *env : defaults; }
@@ -466,6 +560,7 @@ void Renderer::Render() {
     // The sky after the opaque scene, where nothing covered the far plane.
     DrawSky(pass);
     DrawTransparent();
+    if (pass.offscreen) _impl->PresentTarget(pass.x, pass.y, pass.width, pass.height);
     EndFrame(DrawOverlays(pass));
 }
 
@@ -493,6 +588,17 @@ void Renderer::BeginFrame(Pass& pass) {
     Color bg = pass.camera ? pass.camera->BackgroundColor() : Color(0.55f, 0.78f, 0.95f, 1);
     gl.glDepthMask(GL_TRUE);
     ClearBesideView(pass);
+    // Below scale 1 the scene is drawn smaller, into the world's render target.
+    auto scaled = [&](int n) {
+        return std::max(1, static_cast<int>(std::lround(static_cast<float>(n) * I.renderScale)));
+    };
+    const int sceneWidth = scaled(pass.width), sceneHeight = scaled(pass.height);
+    pass.offscreen = (sceneWidth < pass.width || sceneHeight < pass.height) &&
+                     I.BindTarget(sceneWidth, sceneHeight);
+    if (pass.offscreen) {
+        gl.glDisable(GL_SCISSOR_TEST);
+        gl.glViewport(0, 0, sceneWidth, sceneHeight);
+    }
     gl.glClearColor(bg.r, bg.g, bg.b, 1);
     gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     gl.glDisable(GL_SCISSOR_TEST);
@@ -500,13 +606,13 @@ void Renderer::BeginFrame(Pass& pass) {
     pass.viewProj = _view.ViewProjection();
 }
 
-void Renderer::ClearBesideView(const Pass& pass) {
+void Renderer::ClearBesideView(Pass& pass) {
     auto& gl = _impl->gl;
     const ScreenLayout& layout = _scene.Layout();
     const vec2 window = layout.Window(), origin = layout.ViewOrigin();
     // GL counts rows from the bottom.
-    const int x = static_cast<int>(origin.x);
-    const int y = static_cast<int>(window.y - origin.y) - pass.height;
+    const int x = pass.x = static_cast<int>(origin.x);
+    const int y = pass.y = static_cast<int>(window.y - origin.y) - pass.height;
     gl.glViewport(x, y, pass.width, pass.height);
     if (layout.ViewSize() == window) return;
     // The window around the view is filled with the colour of the horizon, so the view reads

@@ -36,7 +36,8 @@ public:
     void Render() override;
 
     /// Makes every GL object the renderer draws with on the current context: the programs,
-    /// buffers and vertex arrays and the white texture. Meshes and
+    /// buffers and vertex arrays, the white texture and the world's render target (made when
+    /// first drawn into). Meshes and
     /// textures (the font and sprite atlases among them) are uploaded again from the copies they
     /// keep when next drawn. The constructor calls it; throws as the constructor does.
     /// After a lost GL context: ForgetGlObjects(true) when it is lost, MakeGlObjects() once the
@@ -47,6 +48,14 @@ public:
     void ForgetGlObjects(bool contextLost);
     /// True between MakeGlObjects and ForgetGlObjects.
     bool HasGlObjects() const;
+
+    /// Below 1 the 3D scene is drawn at `scale` times the screen's resolution into an offscreen
+    /// target stretched over the screen, and the labels and UI over it at full resolution; at 1
+    /// (the default) the scene goes straight to the screen. Cheap to call every frame (the
+    /// browser's adaptive mode does); takes effect from the next frame. Throws
+    /// std::out_of_range outside 0.5..1.
+    void SetRenderScale(float scale);
+    float RenderScale() const;
 
     /// Figures of the last drawn frame.
     struct Stats {
@@ -82,7 +91,7 @@ private:
     // The passes of a frame, in the order Render runs them.
     void BeginFrame(Pass& pass);
     /// Points GL at the view in the window, and fills the window around it.
-    void ClearBesideView(const Pass& pass);
+    void ClearBesideView(Pass& pass);
     void BuildDrawList(Pass& pass);
     void SetUpLighting(const Pass& pass);
     void DrawOpaque();

@@ -67,6 +67,7 @@ void main() {
 }
 )";
 
+// One triangle past the screen's corners; also draws the world's picture over the screen.
 inline constexpr const char* SkyVertex = R"(
 out vec2 vNdc;
 void main() {
@@ -130,6 +131,17 @@ void main() {
     } else {
         fragColor = vColor * texture(uTexture, vUv);
     }
+}
+)";
+
+// The world's offscreen picture stretched over the whole screen, drawn with SkyVertex's
+// triangle (depth test off).
+inline constexpr const char* ScreenFragment = R"(
+in vec2 vNdc;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(texture(uTexture, vNdc * 0.5 + 0.5).rgb, 1.0);
 }
 )";
 

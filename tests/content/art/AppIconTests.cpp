@@ -33,9 +33,9 @@ TEST(AppIcon, FullBleedShapesHaveNoTransparentPixelAndTheRoundedOneHasClearCorne
         int size;
         bool clearCorners;
     };
-    for (const Case& c : {Case{IconShape::Rounded, 192, true}, Case{IconShape::Rounded, 512, true},
-                          Case{IconShape::Maskable, 512, false},
-                          Case{IconShape::Square, 180, false}}) {
+    for (const Case& c :
+         {Case{IconShape::Rounded, 192, true}, Case{IconShape::Rounded, 512, true},
+          Case{IconShape::Maskable, 512, false}, Case{IconShape::Square, 180, false}}) {
         SCOPED_TRACE(c.size);
         const auto icon = PaintAppIcon(c.size, c.shape);
         ASSERT_EQ(icon->width, c.size);
@@ -64,10 +64,13 @@ TEST(AppIcon, TheMaskableArtKeepsInsideTheSafeCircle) {
     for (int y = 0; y < size; ++y) {
         const Color backdrop = icon->GetPixel(0, y);
         for (int x = 0; x < size; ++x) {
-            const float d = std::hypot(static_cast<float>(x) + 0.5f - c, static_cast<float>(y) + 0.5f - c);
+            const float d =
+                std::hypot(static_cast<float>(x) + 0.5f - c, static_cast<float>(y) + 0.5f - c);
             const bool differs = Distance(icon->GetPixel(x, y), backdrop) > 0.02f;
-            if (d > r + 1) outside += differs;
-            else inside += differs;
+            if (d > r + 1)
+                outside += differs;
+            else
+                inside += differs;
         }
     }
     EXPECT_EQ(outside, 0) << "art pixels a circular mask would cut off";

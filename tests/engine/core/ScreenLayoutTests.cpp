@@ -76,9 +76,9 @@ TEST(ScreenLayout, WindowPositionsBecomeViewPositionsClampedToTheView) {
         glm::vec2 view;
     };
     const Case cases[] = {
-        {{437, 0}, true, {0, 0}},        {{842, 720}, true, {405, 720}},
-        {{640, 360}, true, {203, 360}},  {{436, 100}, false, {0, 100}},
-        {{900, -20}, false, {405, 0}},   {{843, 800}, false, {405, 720}},
+        {{437, 0}, true, {0, 0}},       {{842, 720}, true, {405, 720}},
+        {{640, 360}, true, {203, 360}}, {{436, 100}, false, {0, 100}},
+        {{900, -20}, false, {405, 0}},  {{843, 800}, false, {405, 720}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.window.x << "," << c.window.y);

@@ -14,12 +14,15 @@ namespace engine::gl {
     X(glActiveTexture)                  \
     X(glAttachShader)                   \
     X(glBindBuffer)                     \
+    X(glBindFramebuffer)                \
+    X(glBindRenderbuffer)               \
     X(glBindTexture)                    \
     X(glBindVertexArray)                \
     X(glBlendFunc)                      \
     X(glBlendFuncSeparate)              \
     X(glBufferData)                     \
     X(glBufferSubData)                  \
+    X(glCheckFramebufferStatus)         \
     X(glClear)                          \
     X(glClearColor)                     \
     X(glColorMask)                      \
@@ -28,7 +31,9 @@ namespace engine::gl {
     X(glCreateShader)                   \
     X(glCullFace)                       \
     X(glDeleteBuffers)                  \
+    X(glDeleteFramebuffers)             \
     X(glDeleteProgram)                  \
+    X(glDeleteRenderbuffers)            \
     X(glDeleteShader)                   \
     X(glDeleteTextures)                 \
     X(glDeleteVertexArrays)             \
@@ -41,8 +46,12 @@ namespace engine::gl {
     X(glEnable)                         \
     X(glEnableVertexAttribArray)        \
     X(glFinish)                         \
+    X(glFramebufferRenderbuffer)        \
+    X(glFramebufferTexture2D)           \
     X(glFrontFace)                      \
     X(glGenBuffers)                     \
+    X(glGenFramebuffers)                \
+    X(glGenRenderbuffers)               \
     X(glGenTextures)                    \
     X(glGenVertexArrays)                \
     X(glGenerateMipmap)                 \
@@ -57,6 +66,7 @@ namespace engine::gl {
     X(glLinkProgram)                    \
     X(glPixelStorei)                    \
     X(glReadPixels)                     \
+    X(glRenderbufferStorage)            \
     X(glScissor)                        \
     X(glShaderSource)                   \
     X(glTexImage2D)                     \
