@@ -288,13 +288,14 @@ void BuildTransitionScreen(engine::Scene& scene, Transform& root, Screens& s) {
     s.transitionScreen->SetImageTransition(coverImage);
 }
 
-/// Every button clicks audibly.
-void AddButtonSounds(const Screens& s, const engine::AudioClipPtr& tapClip) {
+/// Every button clicks audibly, and the tap that starts a run sounds too.
+void AddButtonSounds(const Screens& s, const ScreensSettings& settings) {
     auto& uiAudio = s.canvas->GetGameObject().AddComponent<engine::AudioSource>();
     for (GameObject* button : {&s.shopButton->GetGameObject(), &s.soundButton->GetGameObject(),
                                &s.vibrationButton->GetGameObject(),
                                &s.restartButton->GetGameObject(), &s.nextButton->GetGameObject()})
-        button->AddComponent<ButtonSound>().SetSound(&uiAudio, tapClip);
+        button->AddComponent<ButtonSound>().SetSound(&uiAudio, settings.tapClip);
+    s.mainMenu->SetStartSound(&uiAudio, settings.startClip);
 }
 
 }  // namespace
@@ -316,7 +317,7 @@ Screens BuildScreens(engine::Scene& scene, const ScreensSettings& settings) {
     BuildWinScreen(scene, root, s);
     BuildMoneyEffect(scene, root, s);
     BuildTransitionScreen(scene, root, s);
-    AddButtonSounds(s, settings.tapClip);
+    AddButtonSounds(s, settings);
 
     s.uiManager->SetMainMenu(*s.mainMenu);
     s.uiManager->SetLoseScreen(*s.loseScreen);
