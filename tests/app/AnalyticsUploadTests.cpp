@@ -140,9 +140,9 @@ TEST_F(AutoplayUpload, ThreeLevelsReachTheDatabaseEachLineOnce) {
     EXPECT_EQ(r.err, "");
     ExpectEveryLineOnce();
     // Sent once: no copy to merge away.
-    EXPECT_EQ(Query("SELECT count() FROM trolley_dash.events WHERE install_id = '" + InstallId() +
-                    "'"),
-              std::to_string(FileLines().size()));
+    EXPECT_EQ(
+        Query("SELECT count() FROM trolley_dash.events WHERE install_id = '" + InstallId() + "'"),
+        std::to_string(FileLines().size()));
     // The cursor stands at the end of what was sent: the next run sends nothing again.
     EXPECT_EQ(ReadText(data.Path() / "analytics.cursor"),
               std::to_string(fs::file_size(data.Path() / "analytics.jsonl")) + "\n");
@@ -158,8 +158,8 @@ TEST_F(AutoplayUpload, ThreeLevelsReachTheDatabaseEachLineOnce) {
 // frames as without an upload and ends; the events go once it answers again, each once.
 TEST_F(AutoplayUpload, AStoppedServerNeverSlowsTheGame) {
     TempDir plain;
-    const RunResult reference = RunGame({"--headless", "--autoplay", "--levels", "3", "--seed",
-                                         "1", "--data-dir", plain.Str()});
+    const RunResult reference = RunGame(
+        {"--headless", "--autoplay", "--levels", "3", "--seed", "1", "--data-dir", plain.Str()});
     ASSERT_EQ(reference.exitCode, 0) << reference.err;
 
     GameProcess game({"--headless", "--autoplay", "--levels", "3", "--seed", "1", "--data-dir",
@@ -207,7 +207,8 @@ TEST_F(AutoplayUpload, AFailedOrLostAnswerIsSentAgainNeverTwice) {
                     const auto end = request.find("\r\n\r\n");
                     if (end == std::string::npos) continue;
                     const auto cl = request.find("Content-Length: ");
-                    const std::size_t body = cl == std::string::npos ? 0 : std::stoul(request.substr(cl + 16));
+                    const std::size_t body =
+                        cl == std::string::npos ? 0 : std::stoul(request.substr(cl + 16));
                     if (request.size() >= end + 4 + body) break;
                 }
                 if (fault == Fault::Answer500) {

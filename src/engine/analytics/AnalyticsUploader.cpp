@@ -11,6 +11,10 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
+
+#include <cstdlib>
+#include <vector>
 #else
 #include <curl/curl.h>
 #endif
@@ -321,28 +325,32 @@ struct AnalyticsUploader::Impl {
 
 // clang-format off
 EM_JS(void, engine_analytics_post, (const char* url, const char* body, int id), {
-    var send = Module.engineAnalyticsPost || function(address, text, hidden, done) {
-        // text/plain needs no preflight; keepalive lets it finish while the page goes away.
-        fetch(address, {method: 'POST', body: text, keepalive: hidden && text.length < 60000,
-                        headers: {'Content-Type': 'text/plain'}})
-            .then(function(r) { done(r.status, ''); },
-                  function(e) { done(0, String(e)); });
-    };
-    send(UTF8ToString(url), UTF8ToString(body), document.visibilityState === 'hidden',
-         function(status, why) {
-             Module._engine_analytics_answer(id, status, stringToNewUTF8(why));
-         });
+    var address = UTF8ToString(url);
+    var text = UTF8ToString(body);
+    var hidden = document.visibilityState === 'hidden';
+    // text/plain needs no CORS preflight; keepalive (64 KiB at most) lets a request finish as
+    // the page goes away.
+    var keepalive = hidden && text.length < 60000;
+    (Module.engineAnalyticsLog = Module.engineAnalyticsLog || []).push(
+        {hidden: hidden, keepalive: keepalive, bytes: text.length});
+    function answer(status, why) {
+        var size = lengthBytesUTF8(why) + 1;
+        var out = _malloc(size);
+        stringToUTF8(why, out, size);
+        _engine_analytics_answer(id, status, out);
+    }
+    fetch(address, {method: 'POST', body: text, keepalive: keepalive,
+                    headers: {'Content-Type': 'text/plain'}})
+        .then(function(r) { answer(r.status, ""); }, function(e) { answer(0, String(e)); });
 });
 
 EM_JS(void, engine_analytics_watch, (int id), {
     // A page that is hidden may never come back: send what waits at once.
     document.addEventListener('visibilitychange', function() {
-        if (document.visibilityState === 'hidden') Module._engine_analytics_flush(id);
+        if (document.visibilityState === 'hidden') _engine_analytics_flush(id);
     });
 });
 // clang-format on
-
-struct AnalyticsUploader::Impl;
 
 namespace {
 
