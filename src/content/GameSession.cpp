@@ -186,6 +186,7 @@ struct GameSession::Impl {
         initializer->SetCameraHendler(cameraHendler);
         initializer->SetWallet(wallet);
         initializer->SetDataDirectory(settings.dataDir);
+        initializer->SetSaveCheck(settings.saveCheck);
     }
 
     void LevelEnded(bool won) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@ struct LevelEnd {
 
 struct SessionSettings {
     std::filesystem::path dataDir;  // Save.dat and analytics.jsonl
+    /// Asked before each save; a non-empty answer refuses it (the data folder changed hands).
+    std::function<std::string()> saveCheck = {};
 };
 
 class GameSession {
