@@ -51,6 +51,10 @@ void Apply(const content::PointerAction& a, const engine::ScreenLayout& layout,
 
 }  // namespace
 
+std::string GameRunner::Version() {
+    return TD_VERSION;
+}
+
 engine::AppIdentity GameRunner::Identity() {
     return {.name = "trolley-dash", .title = "Trolley Dash", .fontVariable = "TD_FONT"};
 }

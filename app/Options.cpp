@@ -31,6 +31,8 @@ std::string UsageText() {
            "  --render-scale S   the 3D scene drawn at S times the window's resolution, 0.5 to 1\n"
            "                     (default 1), the UI and text at full resolution\n"
            "  --stats            at exit, one JSON line of frame and memory figures\n"
+           "  --analytics-url URL  also upload analytics.jsonl's lines to this ClickHouse HTTP\n"
+           "                     endpoint (http://host:8123/); the menu gets an analytics switch\n"
            "  --help             this text\n"
            "A headless run needs --frames or --levels to know when to stop.\n"
            "SIGTERM, SIGINT and SIGHUP end the run after its frame, saved as on quit (exit 0).\n"
@@ -47,7 +49,7 @@ struct FlagValue {
     std::uint64_t whole = 0;
 };
 
-enum class FlagKind { Switch, Whole, Real, Path };
+enum class FlagKind { Switch, Whole, Real, Path, Address };
 
 /// One row of the command line: a flag, what its value must be and where it goes. A flag
 /// is a row here and a line in UsageText; nothing else reads the command line.
@@ -90,6 +92,8 @@ const Flag Flags[] = {
      [](Options& o, const FlagValue& v) { o.contentDir = v.text; }},
     {"--screenshot", FlagKind::Path, 0, 0, "a path",
      [](Options& o, const FlagValue& v) { o.screenshot = v.text; }},
+    {"--analytics-url", FlagKind::Address, 0, 0, "an http:// or https:// address",
+     [](Options& o, const FlagValue& v) { o.analyticsUrl = v.text; }},
 };
 
 const Flag* FindFlag(std::string_view name) {
@@ -168,6 +172,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
             value.real = v.value_or(0);
         } else if (flag->kind == FlagKind::Path) {
             ok = !value.text.empty();
+        } else if (flag->kind == FlagKind::Address) {
+            ok = value.text.rfind("http://", 0) == 0 || value.text.rfind("https://", 0) == 0;
         }
         if (!ok) throw UsageError{name + " needs " + flag->needs + ", got \"" + value.text + "\""};
         flag->set(o, value);

@@ -23,6 +23,7 @@ struct Options {
     std::string screenshot;               // PNG of the last frame
     bool stats = false;
     float renderScale = 1.0f;  // the 3D scene's share of the window's resolution, 0.5 .. 1
+    std::string analyticsUrl;  // empty: the analytics stay in the data folder
 };
 
 /// What went wrong with the command line; the text is one line without the program name.

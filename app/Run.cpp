@@ -96,10 +96,12 @@ int Run(const Options& options, const content::ContentSet& content,
         if (!platform) return ExitRuntime;
         if (options.autoplay) frameTime = 1.0f / options.fps;
     }
-    content::SessionSettings settings{*dataDir};
+    content::SessionSettings sessionSettings{*dataDir};
+    sessionSettings.analytics.url = options.analyticsUrl;
+    sessionSettings.analytics.version = GameRunner::Version();
     // A save goes only into the folder this game holds.
-    settings.saveCheck = [&lock] { return lock->StillHeld(); };
-    content::GameSession session(scene, content, settings);
+    sessionSettings.saveCheck = [&lock] { return lock->StillHeld(); };
+    content::GameSession session(scene, content, sessionSettings);
     Options played = options;  // the seed drawn from the clock, for the autopilot's own draws
     played.seed = seed;
     GameRunner runner(played, content.game.horizontalSpeed, scene, *platform, session, frameTime,

@@ -571,11 +571,24 @@ void ReadObjectDetails(const Reader& r, LevelObject& o) {
     }
 }
 
+/// Shops and buyers cost the most to build and to run: each has a cap of its own.
+void CountObject(const Reader& r, ObjectType type, std::size_t& shops, std::size_t& buyers) {
+    auto count = [&](std::size_t& n, std::size_t max, const char* what) {
+        if (++n > max)
+            r.Fail("type", std::string("one ") + what + " too many: a level may have at most " +
+                               std::to_string(max) + " " + what + "s");
+    };
+    if (type == ObjectType::Shop) count(shops, MaxShopsPerLevel, "shop");
+    if (type == ObjectType::Buyer) count(buyers, MaxBuyersPerLevel, "buyer");
+}
+
 void ReadObjects(const Reader& root, const LevelFrame& at, LevelDef& level) {
+    std::size_t shops = 0, buyers = 0;
     root.List("objects", MaxObjectsPerLevel, [&](const json& v, int i) {
         Reader r(v, at.file, "objects[" + std::to_string(i) + "]");
         LevelObject o;
         o.type = ReadObjectType(r);
+        CountObject(r, o.type, shops, buyers);
         ReadObjectZ(r, at, level, o);
         ReadObjectPlace(r, at, o);
         ReadObjectDetails(r, o);

@@ -11,6 +11,7 @@
 
 #include "content/Autopilot.h"
 #include "content/ContentData.h"
+#include "engine/analytics/AnalyticsSettings.h"
 
 namespace engine {
 class Scene;
@@ -30,6 +31,9 @@ struct LevelEnd {
 
 struct SessionSettings {
     std::filesystem::path dataDir;  // Save.dat and analytics.jsonl
+    /// Where the analytics go and what their lines say of the build; with a URL the main menu
+    /// has the player's analytics switch.
+    engine::AnalyticsSettings analytics = {};
     /// Asked before each save; a non-empty answer refuses it (the data folder changed hands).
     std::function<std::string()> saveCheck = {};
 };

@@ -12,9 +12,9 @@ using namespace apptest;
 TEST(CommandLine, HelpListsEveryFlag) {
     RunResult r = RunGame({"--help"});
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* flag :
-         {"--headless", "--fps", "--data-dir", "--content", "--autoplay", "--autoplay-skill",
-          "--levels", "--frames", "--seed", "--screenshot", "--stats", "--render-scale", "--help"})
+    for (const char* flag : {"--headless", "--fps", "--data-dir", "--content", "--autoplay",
+                             "--autoplay-skill", "--levels", "--frames", "--seed", "--screenshot",
+                             "--stats", "--render-scale", "--analytics-url", "--help"})
         EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
     EXPECT_TRUE(r.err.empty()) << r.err;
 }
@@ -39,6 +39,9 @@ TEST(CommandLine, BadFlagsAndValuesGiveUsageAndExit2) {
         {"--headless", "--frames", "1", "--render-scale", "0.4"},
         {"--headless", "--frames", "1", "--render-scale", "1.01"},
         {"--headless", "--frames", "1", "--render-scale", "half"},
+        {"--headless", "--frames", "1", "--analytics-url", "127.0.0.1:8123"},
+        {"--headless", "--frames", "1", "--analytics-url", "file:///etc/passwd"},
+        {"--headless", "--frames", "1", "--analytics-url"},
         {"--headless"},  // nothing says when to stop
     };
     for (auto& args : cases) {

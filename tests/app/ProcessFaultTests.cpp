@@ -66,8 +66,9 @@ unsigned long long BlockedSignals(int pid) {
 std::string LevelAtTheLimits() {
     std::string level = "{\"name\": \"Big\", \"platforms\": 200, \"holes\": [], \"objects\": [";
     for (int i = 0; i < 2000; ++i) {
-        level += std::string(i ? "," : "") + "{\"type\": \"cash\", \"z\": " +
-                 std::to_string(20 + i % 1000) + ", \"x\": " + std::to_string(i % 5 - 2) + "}";
+        level += std::string(i ? "," : "") +
+                 "{\"type\": \"cash\", \"z\": " + std::to_string(20 + i % 1000) +
+                 ", \"x\": " + std::to_string(i % 5 - 2) + "}";
     }
     return level + "]}";
 }
@@ -99,9 +100,9 @@ TEST(OutputFaults, AnOutputNobodyTakesNeverHoldsTheGameOrItsSave) {
         Stdio stdio;
         stdio.out = out.fds[1];
         if (c.errGone) stdio.err = err.fds[1];
-        GameProcess game({"--headless", "--autoplay", "--seed", "1", "--levels", "2",
-                          "--data-dir", data.Str()},
-                         {}, stdio);
+        GameProcess game(
+            {"--headless", "--autoplay", "--seed", "1", "--levels", "2", "--data-dir", data.Str()},
+            {}, stdio);
         out.CloseWrite();
         err.CloseWrite();
         const RunResult r = game.Wait(120);
@@ -135,9 +136,9 @@ TEST(OutputFaults, ClosedStandardDescriptorsNeverLetOutputIntoTheGamesFiles) {
         if (c.in) stdio.in = Stdio::Closed;
         if (c.out) stdio.out = Stdio::Closed;
         if (c.err) stdio.err = Stdio::Closed;
-        GameProcess game({"--headless", "--autoplay", "--seed", "1", "--levels", "1",
-                          "--data-dir", data.Str()},
-                         {}, stdio);
+        GameProcess game(
+            {"--headless", "--autoplay", "--seed", "1", "--levels", "1", "--data-dir", data.Str()},
+            {}, stdio);
         const int pid = game.Pid();
         const RunResult r = game.Wait(120);
         EXPECT_EQ(r.exitCode, 0) << r.err;

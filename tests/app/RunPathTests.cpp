@@ -198,7 +198,7 @@ TEST(RunPath, ARunThatSavedNothingSaysSoAtExit) {
     EXPECT_EQ(Count(r, "exit 1\n"), 1u) << r;
     EXPECT_EQ(Count(r, "\"result\""), 1u) << r;  // the level was played all the same
     EXPECT_EQ(Count(r, "cannot write the save file"), 2u) << r;  // its line, and at exit
-    EXPECT_EQ(Count(r, "File too large"), 2u) << r;
+    EXPECT_EQ(Count(r, "Save.dat: write failed: File too large"), 2u) << r;
     EXPECT_EQ(Count(r, "nothing was saved this run"), 1u) << r;
 }
 
