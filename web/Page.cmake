@@ -21,7 +21,8 @@ add_custom_target(web_font DEPENDS ${TD_FONT_SUBSET})
 file(GLOB_RECURSE web_content CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
 add_executable(trolley-dash-web ${CMAKE_SOURCE_DIR}/app/web/WebMain.cpp
                ${CMAKE_SOURCE_DIR}/app/Options.cpp ${CMAKE_SOURCE_DIR}/app/LevelLine.cpp
-               ${CMAKE_SOURCE_DIR}/app/GameRunner.cpp ${CMAKE_SOURCE_DIR}/app/Stats.cpp)
+               ${CMAKE_SOURCE_DIR}/app/GameRunner.cpp ${CMAKE_SOURCE_DIR}/app/Stats.cpp
+               ${CMAKE_SOURCE_DIR}/app/LineOutput.cpp)
 target_compile_definitions(trolley-dash-web PRIVATE TD_VERSION="${PROJECT_VERSION}")
 # The home-screen icons, painted from the game's sprites by a small tool run under node.
 add_executable(trolley-dash-icons ${CMAKE_SOURCE_DIR}/app/web/WebIcons.cpp)
