@@ -1,10 +1,6 @@
 // The uploader on its own, against an address where nothing answers: what it says, and what it
 // leaves in the queue.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,25 +9,12 @@
 #include <string>
 
 #include "engine/analytics/AnalyticsUploader.h"
+#include "support/LoopbackPort.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
 
-namespace {
-
-int FreePort() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 TEST(AnalyticsUploaderAddress, TheInsertGoesInTheQueryOfTheGivenAddress) {
     const std::string query =
@@ -46,20 +29,18 @@ TEST(AnalyticsUploaderAddress, TheInsertGoesInTheQueryOfTheGivenAddress) {
 // Nothing answers: the failure is said once, without the address's user, password or query,
 // and the events stay in the file, unacknowledged, for the next run.
 TEST(AnalyticsUploaderFailure, IsSaidOnceWithoutCredentialsAndKeepsTheEvents) {
-    const fs::path dir = fs::temp_directory_path() /
-                         ("td_uploader_" + std::to_string(std::random_device{}()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("td_uploader_" + std::to_string(std::random_device{}()));
     fs::create_directories(dir);
     const fs::path file = dir / "analytics.jsonl";
     const std::string line =
         R"({"event":"game_started","level":"level_0","event_id":"0123456789abcdef0123456789abcdef"})";
     std::ofstream(file) << line << "\n" << line << "\n";
-    const std::string port = std::to_string(FreePort());
+    const std::string port = std::to_string(testsupport::FreeLoopbackPort());
     std::ostringstream report;
     {
-        AnalyticsUploader uploader(file,
-                                   "http://player:secret1@127.0.0.1:" + port +
-                                       "/?password=secret2",
-                                   report);
+        AnalyticsUploader uploader(
+            file, "http://player:secret1@127.0.0.1:" + port + "/?password=secret2", report);
         uploader.Wake();
     }  // the exit sends what waits, once
     const std::string said = report.str();
