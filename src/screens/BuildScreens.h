@@ -51,7 +51,7 @@ struct ScreensSettings {
     engine::AudioClipPtr tapClip = nullptr;
     /// Where the sound switch keeps its choice; none: it lasts only this run.
     std::optional<std::filesystem::path> settingsDirectory = std::nullopt;
-    /// An analytics switch under the sound switch (for a game that uploads its reports).
+    /// An analytics switch beside the sound switch (for a game that uploads its reports).
     bool analyticsSwitch = false;
 };
 
