@@ -20,17 +20,19 @@
 #include "content/ContentError.h"
 #include "content/ContentLoader.h"
 #include "content/GameSession.h"
+#include "engine/audio/Haptics.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/web/WebPlatform.h"
 #include "engine/render/Renderer.h"
 #include "flow/BinarySaveSystem.h"
+#include "flow/PlayerWallet.h"
 
 namespace {
 
 // clang-format off
 EM_JS(char*, td_web_url_flags, (), {
     // "?autoplay&levels=2&seed=7" -> "--autoplay\n--levels=2\n--seed=7"
-    var keep = ['autoplay', 'levels', 'frames', 'seed', 'fps', 'stats'];
+    var keep = ['autoplay', 'levels', 'frames', 'seed', 'fps', 'stats', 'render-scale'];
     var flags = [];
     new URLSearchParams(window.location.search).forEach(function(value, key) {
         if (keep.indexOf(key) < 0) return;
@@ -117,8 +119,15 @@ struct WebGame {
     bool Frame() {
         const bool go = runner->Frame();
         if (!go) runner->Finish();
+        // The screen stays on while a run goes on; in the menus and end screens it may dim.
+        platform->SetKeepAwake(go && session->View().running);
         Publish(!go);
         return go;
+    }
+
+    int Balance() const {
+        const PlayerWallet* wallet = scene->FindFirstObjectOfType<PlayerWallet>();
+        return wallet ? wallet->AmountMoney() : 0;
     }
 
     /// What the page shows of the game to scripts (tests, figures): Module.tdState.
@@ -134,6 +143,8 @@ struct WebGame {
             ",\"running\":" + (view.running ? "true" : "false") +
             ",\"playerX\":" + std::to_string(view.playerX) + ",\"storedSave\":" + storedSave +
             ",\"drawCalls\":" + std::to_string(platform->DrawCalls()) +
+            ",\"balance\":" + std::to_string(Balance()) +
+            ",\"vibrations\":" + std::to_string(scene->GetOrAddSystem<engine::Haptics>().Pulses()) +
             ",\"done\":" + (done ? "true" : "false") + "}";
         td_web_publish(json.c_str());
     }
@@ -168,6 +179,9 @@ int main() {
     web.maxPixelRatio =
         static_cast<float>(std::clamp(td_web_url_number("scale", web.maxPixelRatio), 0.25, 4.0));
     web.antialias = td_web_url_number("aa", 1) != 0;
+    // ?render-scale=S draws the world at S times the canvas's resolution; without it the scale
+    // follows the frame rate.
+    if (td_web_url_number("render-scale", 0) > 0) web.renderScale = o.renderScale;
     // An autoplayed run steps the game like the headless one, so its level lines match.
     if (o.autoplay) web.fixedDelta = 1.0f / o.fps;
     if (!game->platform->Open(web)) {

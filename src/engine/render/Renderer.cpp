@@ -22,6 +22,7 @@
 #include "engine/render/Shaders.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/UiBatch.h"
+#include "engine/render/WorldLabels.h"
 #include "engine/render/gl/GlApi.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UISystem.h"
@@ -722,19 +723,9 @@ int Renderer::DrawOverlays(const Pass& pass) {
 int Renderer::DrawWorldLabels(const Pass& pass, const std::vector<Canvas*>& canvases) {
     auto& I = *_impl;
     I.uiBatch.Clear();
-    // Labels in the world are drawn over it (a label hidden by what it names helps nobody),
-    // the far ones first so the near ones cover them.
+    // Labels in the world are drawn over it (a label hidden by what it names helps nobody).
     I.gl.glDisable(GL_DEPTH_TEST);
-    std::vector<std::pair<float, Canvas*>> world;
-    for (Canvas* c : canvases)
-        if (c->IsWorldSpace()) {
-            vec3 d = c->GetTransform().Position() - _view.position;
-            world.emplace_back(glm::dot(d, d), c);
-        }
-    std::stable_sort(world.begin(), world.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (auto& [d, c] : world)
-        I.uiBatch.AddCanvas(*c, GetFont(), *pass.sprites, &_view, pass.screen);
+    WorldLabels::Lay(I.uiBatch, canvases, GetFont(), *pass.sprites, _view, pass.screen);
     const int quads = static_cast<int>(I.uiBatch.QuadCount());
     I.DrawUi(I.uiBatch, pass.viewProj);
     return quads;
