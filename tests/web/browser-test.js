@@ -522,6 +522,16 @@ testCase('analytics', async (t) => {
     check(await waitFor(() => endpoint.seen.length > 0, 10000), 'the hidden page\'s batch reaches the server');
     if (endpoint.seen.length) checkBatch(endpoint.seen[0], 'hidden page');
     await setHidden(t.page, false);
+    // The answer moves the cursor to the end of the file; once that is in the browser's
+    // storage, nothing acknowledged goes again (before, it may: the server keeps it once).
+    await t.page.waitForFunction(() => {
+      try {
+        const cursor = Number(Module.FS.readFile('/data/analytics.cursor', { encoding: 'utf8' }));
+        return cursor === Module.FS.stat('/data/analytics.jsonl').size &&
+          Module.engineStorage.syncs > 0 && !Module.engineStorage.busy;
+      } catch (e) { return false; }
+    }, null, { timeout: 10000 }).then(() => check(true, 'the acknowledged cursor is kept in the browser storage'),
+      () => check(false, 'the acknowledged cursor is kept in the browser storage'));
 
     // A new start of the page writes a new game_started line; the batch goes on its own.
     const before = endpoint.seen.length;
