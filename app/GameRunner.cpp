@@ -25,11 +25,14 @@ public:
     GameRunner::Clock::time_point simulated{};
 };
 
-void Apply(const content::PointerAction& a, engine::IPlatform& platform) {
+/// The autopilot's finger on the platform: it aims in the game's view, the platform takes
+/// window pixels.
+void Apply(const content::PointerAction& a, const engine::ScreenLayout& layout,
+           engine::IPlatform& platform) {
     using Kind = content::PointerAction::Kind;
     switch (a.kind) {
         case Kind::Down:
-            platform.PointerDown(a.position);
+            platform.PointerDown(layout.ToWindow(a.position));
             break;
         case Kind::Drag:
             platform.Drag(a.delta);
@@ -38,7 +41,7 @@ void Apply(const content::PointerAction& a, engine::IPlatform& platform) {
             platform.PointerUp();
             break;
         case Kind::Tap:
-            platform.Tap(a.position);
+            platform.Tap(layout.ToWindow(a.position));
             break;
         case Kind::None:
             break;
@@ -46,6 +49,10 @@ void Apply(const content::PointerAction& a, engine::IPlatform& platform) {
 }
 
 }  // namespace
+
+std::string GameRunner::Version() {
+    return TD_VERSION;
+}
 
 engine::AppIdentity GameRunner::Identity() {
     return {.name = "trolley-dash", .title = "Trolley Dash", .fontVariable = "TD_FONT"};
@@ -78,7 +85,7 @@ bool GameRunner::Frame() {
     const Clock::time_point t0 = _options.stats ? Clock::now() : Clock::time_point{};
     auto* clock = _options.stats ? _scene.GetSystem<SimulationClock>() : nullptr;
     if (clock) clock->simulated = t0;
-    if (_options.autoplay) Apply(_pilot.Frame(_session.View()), _platform);
+    if (_options.autoplay) Apply(_pilot.Frame(_session.View()), _scene.Layout(), _platform);
     const std::uint64_t before = _platform.Frames();
     bool go = _platform.RunFrame();
     // No frame ran (the app waits in the background): a quit is still heard.

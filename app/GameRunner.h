@@ -35,6 +35,8 @@ public:
     /// How the game names itself to the engine: its messages' name, the window's title and
     /// the variable naming the font file.
     static engine::AppIdentity Identity();
+    /// The game's version, as its analytics lines carry it.
+    static std::string Version();
 
     /// `frameTime` is the real time of one frame as the autopilot should assume it; `launched`
     /// is when the process started, for the first frame's figure.

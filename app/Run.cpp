@@ -94,7 +94,10 @@ int Run(const Options& options, const content::ContentSet& content,
         if (!platform) return ExitRuntime;
         if (options.autoplay) frameTime = 1.0f / options.fps;
     }
-    content::GameSession session(scene, content, {dataDir});
+    content::SessionSettings sessionSettings{dataDir};
+    sessionSettings.analytics.url = options.analyticsUrl;
+    sessionSettings.analytics.version = GameRunner::Version();
+    content::GameSession session(scene, content, sessionSettings);
     Options played = options;  // the seed drawn from the clock, for the autopilot's own draws
     played.seed = seed;
     GameRunner runner(played, content.game.horizontalSpeed, scene, *platform, session, frameTime,

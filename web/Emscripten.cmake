@@ -48,4 +48,4 @@ set(TD_BENCH OFF CACHE BOOL "" FORCE)
 
 # The unit-test folders that run under node: the ones without a window or GL.
 set(TD_WEB_TEST_DIRS engine/format engine/core engine/tween engine/physics engine/anim
-    engine/analytics format flow cargo track player)
+    engine/analytics format flow wiring cargo track player)

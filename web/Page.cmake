@@ -1,5 +1,6 @@
 # The game's page: web/index.html, game.js, game.wasm and game.data (the content and a subset
-# of the font) in the build folder. Included from CMakeLists.txt in the browser build.
+# of the font), the web app manifest, the home-screen icons and the service worker (sw.js) in
+# the build folder. Included from CMakeLists.txt in the browser build.
 
 # The font, cut down to what the game's texts use: printable ASCII, the few symbols the renderer
 # keeps and U+FFFD, which stands in for anything else. The renderer bakes a distance field for
@@ -21,10 +22,28 @@ file(GLOB_RECURSE web_content CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
 add_executable(trolley-dash-web ${CMAKE_SOURCE_DIR}/app/web/WebMain.cpp
                ${CMAKE_SOURCE_DIR}/app/Options.cpp ${CMAKE_SOURCE_DIR}/app/LevelLine.cpp
                ${CMAKE_SOURCE_DIR}/app/GameRunner.cpp ${CMAKE_SOURCE_DIR}/app/Stats.cpp)
-add_dependencies(trolley-dash-web web_font)
+target_compile_definitions(trolley-dash-web PRIVATE TD_VERSION="${PROJECT_VERSION}")
+# The home-screen icons, painted from the game's sprites by a small tool run under node.
+add_executable(trolley-dash-icons ${CMAKE_SOURCE_DIR}/app/web/WebIcons.cpp)
+target_link_libraries(trolley-dash-icons PRIVATE game engine_render)
+target_link_options(trolley-dash-icons PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node)
+set(TD_ICONS ${CMAKE_BINARY_DIR}/icon-192.png ${CMAKE_BINARY_DIR}/icon-512.png
+             ${CMAKE_BINARY_DIR}/icon-maskable-512.png ${CMAKE_BINARY_DIR}/apple-touch-icon.png)
+add_custom_command(
+  OUTPUT ${TD_ICONS}
+  COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:trolley-dash-icons> ${CMAKE_BINARY_DIR}
+  DEPENDS trolley-dash-icons
+  COMMENT "Home-screen icons for the page")
+add_custom_target(web_icons DEPENDS ${TD_ICONS})
+
+add_dependencies(trolley-dash-web web_font web_icons)
 target_link_libraries(trolley-dash-web PRIVATE game engine_web)
+# The page's own files are in LINK_DEPENDS too: the copy and the service worker's hashes below
+# run after the link.
+set(TD_PAGE_SOURCES ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest
+                    ${CMAKE_SOURCE_DIR}/web/sw.js ${CMAKE_SOURCE_DIR}/web/ServiceWorker.cmake)
 set_target_properties(trolley-dash-web PROPERTIES OUTPUT_NAME game SUFFIX .js
-                      LINK_DEPENDS "${CMAKE_SOURCE_DIR}/src/engine/platform/web/WebStorage.js;${TD_FONT_SUBSET};${web_content}")
+                      LINK_DEPENDS "${CMAKE_SOURCE_DIR}/src/engine/platform/web/WebStorage.js;${TD_FONT_SUBSET};${web_content};${TD_PAGE_SOURCES};${TD_ICONS}")
 target_link_options(trolley-dash-web PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sENVIRONMENT=web -lidbfs.js
   -sEXPORTED_RUNTIME_METHODS=FS
@@ -32,4 +51,7 @@ target_link_options(trolley-dash-web PRIVATE
   "SHELL:--preload-file \"${CMAKE_SOURCE_DIR}/content@/content\""
   "SHELL:--preload-file \"${TD_FONT_SUBSET}@/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf\"")
 add_custom_command(TARGET trolley-dash-web POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_BINARY_DIR}/index.html)
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html
+          ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest ${CMAKE_BINARY_DIR}
+  COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${CMAKE_BINARY_DIR} -DTEMPLATE=${CMAKE_SOURCE_DIR}/web/sw.js
+          -P ${CMAKE_SOURCE_DIR}/web/ServiceWorker.cmake)

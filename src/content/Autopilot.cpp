@@ -4,6 +4,8 @@
 #include <cmath>
 #include <optional>
 
+#include "player/PlayerMovement.h"
+
 namespace content {
 
 namespace {
@@ -11,11 +13,14 @@ namespace {
 constexpr float CartHalfWidth = 0.6f;
 constexpr float ObstacleMargin = 0.45f;
 constexpr float SteerLimit = 3.4f;  // keep the cart on the road
-// A drag is at most this many pixels per frame: quick, but a finger's speed.
+// A drag is at most this many pixels per frame on the reference screen, a width's worth of
+// them on any other: quick, but a finger's speed.
 constexpr float MaxDragPixels = 28.0f;
+// The finger is put down again in the middle when a drag would come this close to an edge
+// (reference-screen pixels).
+constexpr float EdgeMargin = 20.0f;
 constexpr float FirstTapDelay = 3.0f;  // let the fade finish and the stands fill
 constexpr float ButtonDelay = 0.6f;
-constexpr float PhysicsStep = 0.02f;
 
 bool InSideZone(const LevelObject& o, float x, float inset) {
     float inner =
@@ -247,11 +252,16 @@ PointerAction Autopilot::Steer(const AutopilotView& view, glm::vec2 centre) {
                    : HumanTarget(view);
     float delta = _targetX - view.playerX;
     if (std::fabs(delta) < 0.05f) return {};
+    // The drag that moves the cart there, through the movement's own conversion.
+    const float width = view.screenSize.x;
+    const float perReference = width / PlayerMovement::ReferenceScreenWidth;
+    const float maxDrag = MaxDragPixels * perReference;
     float pixels =
-        std::clamp(delta / (_horizontalSpeed * PhysicsStep), -MaxDragPixels, MaxDragPixels);
+        std::clamp(PlayerMovement::MoveToDrag(_horizontalSpeed, delta, width), -maxDrag, maxDrag);
     pixels = std::round(pixels);
     if (pixels == 0) return {};
-    if (!_pointerDown || _pointer.x + pixels < 20 || _pointer.x + pixels > view.screenSize.x - 20) {
+    const float margin = EdgeMargin * perReference;
+    if (!_pointerDown || _pointer.x + pixels < margin || _pointer.x + pixels > width - margin) {
         // Lift the finger and put it down again in the middle, as a player does at the edge.
         if (_pointerDown) return Lift();
         return PutDown(centre);

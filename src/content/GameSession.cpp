@@ -1,5 +1,6 @@
 #include "content/GameSession.h"
 
+#include <iostream>
 #include <utility>
 
 #include "cargo/Item.h"
@@ -11,6 +12,7 @@
 #include "content/PlayerTemplate.h"
 #include "content/art/Sprites.h"
 #include "content/models/Models.h"
+#include "engine/analytics/FileAnalyticsClient.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/VirtualCamera.h"
@@ -25,10 +27,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIBuild.h"
 #include "flow/BinarySaveSystem.h"
-#include "wiring/GameInitializer.h"
 #include "flow/LevelSpawner.h"
 #include "flow/LevelsControl.h"
-#include "wiring/PlayerSpawner.h"
 #include "flow/PlayerWallet.h"
 #include "player/BoostSpeedEffect.h"
 #include "player/CameraHendler.h"
@@ -39,6 +39,8 @@
 #include "track/FinishZone.h"
 #include "track/MultiplierBoard.h"
 #include "track/MultiplierBoardRoad.h"
+#include "wiring/GameInitializer.h"
+#include "wiring/PlayerSpawner.h"
 
 namespace content {
 
@@ -114,6 +116,7 @@ struct GameSession::Impl {
     BoostSpeedEffect* speedEffect = nullptr;
     TouchHandler* touchHandler = nullptr;
     GameInitializer* initializer = nullptr;
+    std::unique_ptr<engine::FileAnalyticsClient> analytics;
     Screens screens;
     engine::Subscriptions subscriptions;
 
@@ -134,7 +137,8 @@ struct GameSession::Impl {
         playerSpawner->SetPlayerTemplate(MakePlayerTemplate(content.game, sounds));
         finishSpawner = &spawners.AddComponent<FinishSpawner>();
         finishSpawner->SetFinishZoneTemplace(MakeFinishZoneTemplate(sounds));
-        scene.GetOrAddSystem<engine::AudioSystem>().PlayMusic(sounds->music, 0.35f);
+        scene.GetOrAddSystem<engine::AudioSystem>().PlayMusic(sounds->music,
+                                                              GameSounds::MusicVolume);
         levelsControl = &handlers.AddComponent<LevelsControl>();
         levelsControl->SetSpawner(*levelSpawner);
         return sounds;
@@ -166,7 +170,9 @@ struct GameSession::Impl {
         ScreensSettings screensSettings;
         screensSettings.wallet = wallet;
         screensSettings.tapClip = sounds.tap;
+        screensSettings.startClip = sounds.start;
         screensSettings.settingsDirectory = settings.dataDir;
+        screensSettings.analyticsSwitch = !settings.analytics.url.empty();
         screens = BuildScreens(scene, screensSettings);
         touchHandler = &screens.touchSurface->GetGameObject().AddComponent<TouchHandler>();
         speedEffect = &BuildSpeedOverlay(scene, screens.canvas->GetTransform());
@@ -186,6 +192,18 @@ struct GameSession::Impl {
         initializer->SetCameraHendler(cameraHendler);
         initializer->SetWallet(wallet);
         initializer->SetDataDirectory(settings.dataDir);
+        initializer->SetAnalyticsClient(analytics.get());
+    }
+
+    /// The analytics client, before anything can report: the player's kept choice holds from
+    /// the first line, and the switch changes it.
+    void BuildAnalytics() {
+        analytics = std::make_unique<engine::FileAnalyticsClient>(settings.dataDir, std::cerr,
+                                                                  settings.analytics);
+        if (!analytics->Uploads()) return;
+        analytics->SetEnabled(KeptAnalyticsChoice(settings.dataDir));
+        if (engine::Event<bool>* switched = AnalyticsSwitched(screens))
+            subscriptions += switched->Add([this](bool on) { analytics->SetEnabled(on); });
     }
 
     void LevelEnded(bool won) {
@@ -222,6 +240,7 @@ GameSession::GameSession(engine::Scene& scene, const ContentSet& content,
     s.subscriptions += s.finishSpawner->LevelCompleted.Add([&s] { s.LevelEnded(true); });
     s.subscriptions += s.levelsControl->LevelStart.Add([&s](int) { s.framesInLevel = 0; });
 
+    s.BuildAnalytics();
     s.BuildInitializer();
 }
 

@@ -10,6 +10,7 @@
 
 #include "content/Autopilot.h"
 #include "content/ContentData.h"
+#include "engine/analytics/AnalyticsSettings.h"
 
 namespace engine {
 class Scene;
@@ -29,6 +30,9 @@ struct LevelEnd {
 
 struct SessionSettings {
     std::filesystem::path dataDir;  // Save.dat and analytics.jsonl
+    /// Where the analytics go and what their lines say of the build; with a URL the main menu
+    /// has the player's analytics switch.
+    engine::AnalyticsSettings analytics = {};
 };
 
 class GameSession {

@@ -8,6 +8,25 @@
 #include "flow/ITouchHandler.h"
 #include "player/PlayerAnimator.h"
 
+namespace {
+
+/// How many reference-screen pixels one pixel of a screen `screenWidth` wide stands for.
+float ToReferencePixels(float screenWidth) {
+    return screenWidth > 0 ? PlayerMovement::ReferenceScreenWidth / screenWidth : 1.0f;
+}
+
+}  // namespace
+
+float PlayerMovement::DragToMove(float gain, float pixels, float screenWidth) {
+    // Multiplied in this order so that on the reference screen the move is bit for bit
+    // gain x pixels x step.
+    return gain * (pixels * ToReferencePixels(screenWidth)) * engine::Time::FixedStep;
+}
+
+float PlayerMovement::MoveToDrag(float gain, float move, float screenWidth) {
+    return move / (gain * engine::Time::FixedStep) / ToReferencePixels(screenWidth);
+}
+
 void PlayerMovement::Initialize(ITouchHandler& touchHandler, PlayerAnimator& playerAnimator) {
     _subscriptions.Clear();
     _touchHandler = &touchHandler;
@@ -29,7 +48,7 @@ void PlayerMovement::MoveForward() {
 
 void PlayerMovement::HorizontalMove(float direction) {
     if (!_isMoving) return;
-    _horizontalPosition = _horizontalSpeed * direction * engine::Time::FixedStep;
+    _horizontalPosition = DragToMove(_horizontalSpeed, direction, GetScene().ScreenSize().x);
     const engine::vec3 p = GetTransform().Position();
     const float x = std::clamp(p.x + _horizontalPosition, LeftExtremePoint, RightExtremePoint);
     _movePosition = {x, p.y, p.z};

@@ -17,7 +17,20 @@ public:
     static constexpr float LeftExtremePoint = Road::LeftExtremePoint;
     static constexpr float RightExtremePoint = Road::RightExtremePoint;
 
-    // Authored settings, world units per second; the sideways gain is units per pixel per second.
+    /// The screen width, in pixels, the sideways gain is authored for. A drag counts as the same
+    /// fraction of this width as it is of the screen's own, so the same swipe across the screen
+    /// moves the cart as far on every screen and pixel density.
+    static constexpr float ReferenceScreenWidth = 720;
+
+    /// The sideways move, in world units, of a drag of `pixels` on a screen `screenWidth`
+    /// pixels wide: `gain` x the drag in reference-screen pixels x the fixed step in seconds.
+    static float DragToMove(float gain, float pixels, float screenWidth);
+    /// The inverse: the drag, in pixels of a screen `screenWidth` wide, that moves the
+    /// character `move` world units sideways.
+    static float MoveToDrag(float gain, float move, float screenWidth);
+
+    // Authored settings: the speeds are world units per second; the sideways gain is world
+    // units per reference-screen pixel of drag per second of fixed step (DragToMove).
     void SetForwardSpeed(float speed) { _forwardSpeed = speed; }
     void SetForwardSpeedBoost(float speed) { _forwardSpeedBoost = speed; }
     void SetHorizontalSpeed(float gain) { _horizontalSpeed = gain; }

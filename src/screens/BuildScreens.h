@@ -15,6 +15,7 @@
 #include <string>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
@@ -37,6 +38,8 @@ class RestartButton;
 class RewardDisplay;
 class ShopButton;
 class SoundButton;
+class VibrationButton;
+class AnalyticsButton;
 class WalletDisplay;
 
 struct ScreensSettings {
@@ -47,8 +50,12 @@ struct ScreensSettings {
     std::string controlsHint = "Hold and drag to steer";
     /// Played by every button when clicked; none: silent buttons.
     engine::AudioClipPtr tapClip = nullptr;
-    /// Where the sound switch keeps its choice; none: it lasts only this run.
+    /// Played by the first tap of a run, the one that sets the cart going; none: silent.
+    engine::AudioClipPtr startClip = nullptr;
+    /// Where the sound and vibration switches keep their choices; none: it lasts only this run.
     std::optional<std::filesystem::path> settingsDirectory = std::nullopt;
+    /// An analytics switch under the sound switch (for a game that uploads its reports).
+    bool analyticsSwitch = false;
 };
 
 struct Screens {
@@ -66,6 +73,10 @@ struct Screens {
     ControlHeader* controlHeader = nullptr;
     SoundButton* soundButton = nullptr;
     engine::Text* soundCaption = nullptr;
+    /// Under the sound switch, inside its object: shown and hidden with it.
+    VibrationButton* vibrationButton = nullptr;
+    AnalyticsButton* analyticsButton = nullptr;  // none unless asked for
+    engine::Text* analyticsCaption = nullptr;
     LoseScreen* loseScreen = nullptr;
     LevelFailedTitle* levelFailedTitle = nullptr;
     engine::Text* titleLevel = nullptr;
@@ -90,3 +101,8 @@ engine::Template MoneyTemplate();
 /// win screen's next button, else of the lose screen's restart button, once it is shown,
 /// interactable and fully popped up; none while neither is.
 std::optional<engine::vec2> PressableEndButton(const Screens& screens, engine::vec2 screenSize);
+
+/// Raised with the player's new choice when the analytics switch is turned; none without one.
+engine::Event<bool>* AnalyticsSwitched(const Screens& screens);
+/// The analytics choice kept in the settings file of `directory`: on unless turned off.
+bool KeptAnalyticsChoice(const std::filesystem::path& directory);

@@ -10,7 +10,6 @@
 #include "flow/Level.h"
 #include "flow/LevelSpawner.h"
 #include "flow/LevelsControl.h"
-#include "wiring/PlayerSpawner.h"
 #include "flow/PlayerWallet.h"
 #include "flow/SaveData.h"
 #include "player/BoostSpeedEffect.h"
@@ -22,6 +21,7 @@
 #include "screens/UIManager.h"
 #include "track/FinishSpawner.h"
 #include "track/FinishZone.h"
+#include "wiring/PlayerSpawner.h"
 
 GameInitializer::GameInitializer() = default;
 GameInitializer::~GameInitializer() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/RunGame.h"
+#include "support/EventLines.h"
 
 using namespace apptest;
 
@@ -65,11 +66,13 @@ TEST(Autoplay, SameSeedSameRun) {
     ASSERT_EQ(second.exitCode, 0) << second.err;
     EXPECT_EQ(Lines(first.out).size(), 3u) << first.out;
     EXPECT_EQ(first.out, second.out);
-    for (const char* file : {"Save.dat", "analytics.jsonl"}) {
-        SCOPED_TRACE(file);
-        ASSERT_TRUE(std::filesystem::exists(a.Path() / file));
-        EXPECT_EQ(ReadText(a.Path() / file), ReadText(b.Path() / file));
-    }
+    EXPECT_EQ(ReadText(a.Path() / "Save.dat"), ReadText(b.Path() / "Save.dat"));
+    // The analytics carry ids and clocks of their own; what the game reported is the same.
+    auto events = [](const TempDir& dir) {
+        return testsupport::BridgeFields(Lines(ReadText(dir.Path() / "analytics.jsonl")));
+    };
+    EXPECT_EQ(events(a), events(b));
+    EXPECT_EQ(events(a).size(), 5u);
 }
 
 // Skill 1 is the perfect player the autopilot has always been: the same lines, byte for byte,

@@ -21,6 +21,7 @@
 #include "player/PlayerPriceDisplay.h"
 #include "screens/AddedMoneyEffect.h"
 #include "screens/UIManager.h"
+#include "support/EventLines.h"
 #include "track/Box.h"
 #include "track/FinishZone.h"
 #include "track/MultiplierBoardRoad.h"
@@ -97,7 +98,7 @@ TEST_F(Session, TheFirstFrameBuildsAPlayableLevel) {
     std::ifstream analytics(dir / "analytics.jsonl");
     std::string line;
     ASSERT_TRUE(std::getline(analytics, line));
-    EXPECT_EQ(line, R"({"event":"game_started","level":"level_0"})");
+    EXPECT_EQ(testsupport::BridgeFields(line), R"({"event":"game_started","level":"level_0"})");
 
     AutopilotView view = session->View();
     EXPECT_EQ(view.level, &set.levels[0]);

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "cargo/Buyer.h"
@@ -194,5 +195,21 @@ TEST(LevelTemplates, GoodsWearTheModelTheirItemNames) {
                 EXPECT_NEAR(low[axis] + high[axis], 0, 0.1f * def.look.size[axis]);
             }
         }
+    }
+}
+
+// A good waiting on a stand or lying in the cart has no work in any phase of the frame: none of
+// the components of any kind of goods overrides a per-frame hook, so the scene never visits them.
+TEST(LevelTemplates, GoodsCostNothingInTheFramePhases) {
+    ContentSet set = LoadContent(BundledContent());
+    ItemCatalog catalog = MakeItemCatalog(set.items);
+    ASSERT_FALSE(catalog.empty());
+    engine::Scene scene;
+    for (const auto& [name, data] : catalog) {
+        engine::GameObject& good = scene.Instantiate(data->Item());
+        auto all = good.GetComponentsInChildren<engine::Component>(true);
+        ASSERT_FALSE(all.empty());
+        for (const engine::Component* c : all)
+            EXPECT_EQ(c->Phases(), 0) << name << ": " << typeid(*c).name();
     }
 }

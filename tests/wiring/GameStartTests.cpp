@@ -10,17 +10,18 @@
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/VirtualCamera.h"
 #include "flow/BinarySaveSystem.h"
-#include "wiring/GameInitializer.h"
 #include "flow/Level.h"
 #include "flow/LevelSpawner.h"
 #include "flow/LevelsControl.h"
 #include "flow/Platform.h"
-#include "wiring/PlayerSpawner.h"
 #include "flow/Road.h"
 #include "player/CameraHendler.h"
 #include "player/PlayerFixture.h"
+#include "support/EventLines.h"
 #include "track/FinishSpawner.h"
 #include "track/FinishZone.h"
+#include "wiring/GameInitializer.h"
+#include "wiring/PlayerSpawner.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -128,7 +129,7 @@ struct Game : ::testing::Test {
     std::vector<std::string> Analytics() const {
         std::ifstream in(dir / "analytics.jsonl");
         std::vector<std::string> lines;
-        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        for (std::string l; std::getline(in, l);) lines.push_back(testsupport::BridgeFields(l));
         return lines;
     }
     template <class T>

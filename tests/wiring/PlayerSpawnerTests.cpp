@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "wiring/PlayerSpawner.h"
 #include "player/PlayerFixture.h"
+#include "wiring/PlayerSpawner.h"
 
 using namespace engine;
 

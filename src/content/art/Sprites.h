@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Texture.h"
+
 namespace engine {
 class SpriteLibrary;
 }
@@ -15,5 +17,8 @@ namespace content::art {
 const std::vector<std::string>& SpriteNames();
 /// Registers a painter for each of the game's sprites in the scene's library.
 void AddSprites(engine::SpriteLibrary& sprites);
+/// Paints one of the game's sprites now, without a scene (the app's icons use them); nullptr
+/// for a name that is not one of them.
+engine::TextureRef PaintSprite(const std::string& name);
 
 }  // namespace content::art

@@ -5,12 +5,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <system_error>
 
+#include "engine/analytics/AnalyticsFiles.h"
+#include "engine/analytics/AnalyticsIds.h"
+#include "engine/analytics/AnalyticsUploader.h"
 #include "engine/core/Format.h"
 
 namespace engine {
@@ -19,11 +23,54 @@ FileAnalyticsClient::FileAnalyticsClient(const std::filesystem::path& dataDirect
     : FileAnalyticsClient(dataDirectory, std::cerr) {}
 
 FileAnalyticsClient::FileAnalyticsClient(const std::filesystem::path& dataDirectory,
-                                         std::ostream& report)
-    : _filePath(dataDirectory / FileName), _report(report) {}
+                                         std::ostream& report, const AnalyticsSettings& settings)
+    : _filePath(dataDirectory / FileName),
+      _report(report),
+      _settings(settings),
+      _sessionId(AnalyticsIds::RandomId()) {
+    if (_settings.platform.empty()) {
+#ifdef __EMSCRIPTEN__
+        _settings.platform = "web";
+#else
+        _settings.platform = "linux";
+#endif
+    }
+    _clock = [] {
+        return static_cast<std::int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                             std::chrono::system_clock::now().time_since_epoch())
+                                             .count());
+    };
+    if (!_settings.url.empty())
+        _uploader = std::make_unique<AnalyticsUploader>(_filePath, _settings.url, _report);
+}
 
 FileAnalyticsClient::~FileAnalyticsClient() {
     if (_fd >= 0) ::close(_fd);
+    _uploader.reset();
+}
+
+void FileAnalyticsClient::SetEnabled(bool on) {
+    if (!_uploader) return;
+    _enabled = on;
+    _uploader->SetEnabled(on);
+}
+
+std::string FileAnalyticsClient::Stamp() {
+    if (_installId.empty()) {
+        std::string problem;
+        _installId = AnalyticsIds::InstallId(_filePath.parent_path(), problem);
+        if (!problem.empty()) {
+            try {
+                _report << "Analytics install id: " << problem
+                        << "; this run's events carry an id of their own.\n";
+            } catch (...) {
+            }
+        }
+    }
+    return ",\"event_id\":\"" + AnalyticsIds::RandomId() + "\",\"install_id\":\"" + _installId +
+           "\",\"session_id\":\"" + _sessionId + "\",\"time\":" + ToText(_clock()) +
+           ",\"version\":" + JsonString(_settings.version) +
+           ",\"platform\":" + JsonString(_settings.platform) + "}";
 }
 
 std::string FileAnalyticsClient::JsonString(const std::string& text) {
@@ -64,7 +111,7 @@ std::string FileAnalyticsClient::JsonNumber(float value) {
 }
 
 void FileAnalyticsClient::GameStarted(const std::string& level) {
-    Append("{\"event\":\"game_started\",\"level\":" + JsonString(level) + "}");
+    Append("{\"event\":\"game_started\",\"level\":" + JsonString(level));
 }
 
 void FileAnalyticsClient::GameFinished(bool completed, float score, const std::string& level,
@@ -82,7 +129,7 @@ void FileAnalyticsClient::GameFinished(bool completed, float score, const std::s
         }
         line += "}";
     }
-    Append(line + "}");
+    Append(std::move(line));
 }
 
 std::string FileAnalyticsClient::Open() {
@@ -91,27 +138,16 @@ std::string FileAnalyticsClient::Open() {
         std::filesystem::create_directories(_filePath.parent_path(), ec);
         if (ec) return "its folder cannot be created (" + ec.message() + ")";
     }
-    // What stands there already must be a regular file. The open below never blocks either: a
-    // pipe put there meanwhile fails at once (no reader) or is refused after it (a reader).
-    struct stat existing {};
-    if (::stat(_filePath.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
-        if (S_ISDIR(existing.st_mode)) return "it is a folder, not a regular file";
-        if (S_ISFIFO(existing.st_mode)) return "it is a named pipe, not a regular file";
-        if (S_ISCHR(existing.st_mode) || S_ISBLK(existing.st_mode))
-            return "it is a device, not a regular file";
-        return "it is not a regular file";
-    }
-    const int fd = ::open(_filePath.c_str(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
-    if (fd < 0) {
-        if (errno == EISDIR) return "it is a folder, not a regular file";
-        return std::string("it cannot be opened (") + std::strerror(errno) + ")";
-    }
+    std::string why;
+    const int fd = AnalyticsFiles::OpenRegular(_filePath, O_RDWR | O_APPEND | O_CREAT, why);
+    if (fd < 0) return why;
+    // A line cut off by a crash or a full disk stays what it is; the next event starts a line
+    // of its own.
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return "it is not a regular file";
-    }
+    char last = '\n';
+    if (::fstat(fd, &st) == 0 && st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) == 1 &&
+        last != '\n')
+        _cutOff = true;
     _fd = fd;
     return {};
 }
@@ -128,15 +164,16 @@ void FileAnalyticsClient::Failed(const std::string& why) noexcept {
     }
 }
 
-void FileAnalyticsClient::Append(const std::string& line) noexcept {
+void FileAnalyticsClient::Append(std::string line) noexcept {
     try {
+        if (!_enabled) return;
         if (_fd < 0) {
             const std::string why = Open();
             if (!why.empty()) return Failed(why);
         }
         // One write per line; a short write is finished, and a line that cannot be finished is
         // cut off again, so the file never holds half a line.
-        const std::string text = line + '\n';
+        const std::string text = (_cutOff ? "\n" : "") + line + Stamp() + '\n';
         std::size_t done = 0;
         while (done < text.size()) {
             const ssize_t n = ::write(_fd, text.data() + done, text.size() - done);
@@ -154,7 +191,9 @@ void FileAnalyticsClient::Append(const std::string& line) noexcept {
             }
             done += static_cast<std::size_t>(n);
         }
+        _cutOff = false;
         ++_written;
+        if (_uploader) _uploader->Wake();
     } catch (...) {
         Failed("out of memory");
     }

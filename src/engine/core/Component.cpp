@@ -14,6 +14,7 @@ Scene& Component::GetScene() const {
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;
+    GetScene().Relist(*this);
     if (enabled)
         GetScene().NotifyEnabled(*this);
     else

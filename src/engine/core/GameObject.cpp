@@ -39,6 +39,7 @@ void GameObject::RefreshActive(bool parentActive) {
     // Index loops: a hook may add components or children.
     for (std::size_t i = 0; i < _components.size(); ++i) {
         Component& c = *_components[i];
+        _scene->Relist(c);
         if (now) {
             _scene->NotifyEnabled(c);
         } else {

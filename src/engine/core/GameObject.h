@@ -45,6 +45,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto c = std::make_unique<T>(std::forward<A>(args)...);
         T& ref = *c;
+        SetPhases<T>(ref);
         Attach(std::move(c));
         return ref;
     }
@@ -98,6 +99,8 @@ private:
             child->GetGameObject().CollectInChildren(out, includeInactive);
     }
     void Attach(std::unique_ptr<Component> c);
+    template <class T>
+    static void SetPhases(Component& c);
     void RefreshActive(bool parentActive);
 
     Scene* _scene;
@@ -115,3 +118,10 @@ private:
 }  // namespace engine
 
 #include "engine/core/Component.h"
+
+namespace engine {
+template <class T>
+void GameObject::SetPhases(Component& c) {
+    c._phases = Component::PhasesOf<T>();
+}
+}  // namespace engine

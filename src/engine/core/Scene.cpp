@@ -39,7 +39,7 @@ Scene::~Scene() {
     }
     _tweens->KillAll();
     _objects.clear();
-    _components.clear();
+    for (PhaseList* l : {&_toStart, &_fixedUpdates, &_updates, &_lateUpdates}) l->Clear();
     _tweens.reset();
     _systems.clear();
 }
@@ -82,19 +82,45 @@ void Scene::EndBuild() {
         if (!c->IsAlive() || c->_awoken) continue;
         c->_awoken = true;
         CallHook(*this, *c, "Awake", [&] { c->Awake(); });
+        Relist(*c);
         NotifyEnabled(*c);
     }
 }
 
 void Scene::RegisterComponent(Component& c) {
-    _components.push_back(&c);
+    c._order = _nextOrder++;
     if (_buildDepth > 0) {
         _pendingAwake.push_back(&c);
         return;
     }
     c._awoken = true;
     CallHook(*this, c, "Awake", [&] { c.Awake(); });
+    Relist(c);
     NotifyEnabled(c);
+}
+
+void Scene::Relist(Component& c) {
+    const bool live = c._awoken && c._enabled && c._life->alive && c._object->ActiveInHierarchy();
+    const bool started = c._started;
+    const std::uint8_t phases = c._phases;
+    auto want = [&](PhaseList& list, std::uint8_t bit, bool in) {
+        if (in == ((c._listed & bit) != 0)) return;
+        if (in) {
+            list.Add(c, c._order);
+            c._listed = static_cast<std::uint8_t>(c._listed | bit);
+        } else {
+            list.Remove(c._order);
+            c._listed = static_cast<std::uint8_t>(c._listed & ~bit);
+        }
+    };
+    // Every component with per-frame work starts before its first update, overriding Start
+    // or not.
+    want(_toStart, Component::StartPhase, live && !started && phases != 0);
+    want(_fixedUpdates, Component::FixedUpdatePhase,
+         live && started && (phases & Component::FixedUpdatePhase));
+    want(_updates, Component::UpdatePhase, live && started && (phases & Component::UpdatePhase));
+    want(_lateUpdates, Component::LateUpdatePhase,
+         live && started && (phases & Component::LateUpdatePhase));
 }
 
 void Scene::NotifyEnabled(Component& c) {
@@ -201,12 +227,9 @@ void Scene::TickRoutines(bool fixedPhase) {
 
 void Scene::FixedStepOnce() {
     _time.SetInFixedStep(true);
-    const std::size_t n = _components.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = _components[i];
-        if (c->_started && c->IsActiveAndEnabled())
-            CallHook(*this, *c, "FixedUpdate", [&] { c->FixedUpdate(); });
-    }
+    _fixedUpdates.ForEach(_nextOrder, [&](Component& c) {
+        CallHook(*this, c, "FixedUpdate", [&] { c.FixedUpdate(); });
+    });
     for (std::size_t i = 0; i < _systems.size(); ++i) {
         Guard("physics step", [&] { _systems[i]->FixedStep(Time::FixedStep); });
     }
@@ -254,28 +277,20 @@ void Scene::RunFixedSteps() {
 
 void Scene::StartAndUpdate() {
     // Components added by a Start or an Update wait for the next frame.
-    const std::size_t n = _components.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = _components[i];
-        if (!c->_started && c->_awoken && c->IsActiveAndEnabled()) {
-            c->_started = true;
-            CallHook(*this, *c, "Start", [&] { c->Start(); });
-        }
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = _components[i];
-        if (c->_started && c->IsActiveAndEnabled())
-            CallHook(*this, *c, "Update", [&] { c->Update(); });
-    }
+    const std::uint64_t limit = _nextOrder;
+    _toStart.ForEach(limit, [&](Component& c) {
+        c._started = true;
+        Relist(c);
+        if (c._phases & Component::StartPhase) CallHook(*this, c, "Start", [&] { c.Start(); });
+    });
+    _updates.ForEach(limit,
+                     [&](Component& c) { CallHook(*this, c, "Update", [&] { c.Update(); }); });
 }
 
 void Scene::LateUpdateAll() {
-    const std::size_t n = _components.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = _components[i];
-        if (c->_started && c->IsActiveAndEnabled())
-            CallHook(*this, *c, "LateUpdate", [&] { c->LateUpdate(); });
-    }
+    _lateUpdates.ForEach(_nextOrder, [&](Component& c) {
+        CallHook(*this, c, "LateUpdate", [&] { c.LateUpdate(); });
+    });
     for (std::size_t i = 0; i < _systems.size(); ++i)
         Guard("late update", [&] { _systems[i]->LateUpdate(); });
 }
@@ -333,6 +348,7 @@ void Scene::DestroyNow(std::vector<GameObject*>& all) {
             if (c._awoken) CallHook(*this, c, "OnDestroy", [&] { c.OnDestroy(); });
             c.StopAllRoutines();
             c._life->alive = false;
+            Relist(c);
         }
         o->_life->alive = false;
     }
@@ -340,8 +356,6 @@ void Scene::DestroyNow(std::vector<GameObject*>& all) {
         for (auto& s : _systems) Guard("destroy", [&] { s->OnObjectDestroyed(*o); });
 
     auto dying = [](const Component* c) { return c->_object->_dying; };
-    _components.erase(std::remove_if(_components.begin(), _components.end(), dying),
-                      _components.end());
     _pendingAwake.erase(std::remove_if(_pendingAwake.begin(), _pendingAwake.end(), dying),
                         _pendingAwake.end());
     // A transform unlinks itself from parent and children when freed, so any order is safe.

@@ -9,11 +9,13 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Life.h"
+#include "engine/core/PhaseList.h"
 #include "engine/core/Pointer.h"
 #include "engine/core/Random.h"
 #include "engine/core/Report.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneSystem.h"
+#include "engine/core/ScreenLayout.h"
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
 
@@ -81,9 +83,14 @@ public:
     TweenManager& Tweens() { return *_tweens; }
     ErrorLog& Errors() { return _errors; }
 
-    /// Size of the screen (drawable) in pixels; the platform keeps it current.
-    glm::vec2 ScreenSize() const { return _screenSize; }
-    void SetScreenSize(glm::vec2 size) { _screenSize = size; }
+    /// Size of the screen the game lays out and draws for, in pixels: the view of the layout
+    /// (the whole window, or the portrait column in a wide one).
+    glm::vec2 ScreenSize() const { return _layout.ViewSize(); }
+    /// A screen that is all view, with no safe-area insets.
+    void SetScreenSize(glm::vec2 size) { _layout = ScreenLayout(size); }
+    /// Where the view sits in the window, and the safe area; the platform keeps it current.
+    const ScreenLayout& Layout() const { return _layout; }
+    void SetLayout(const ScreenLayout& layout) { _layout = layout; }
 
     /// Queues a pointer event for the next frame's input step.
     void PushPointer(const PointerEvent& event) { _pointerQueue.push_back(event); }
@@ -109,6 +116,9 @@ public:
     void RegisterComponent(Component& c);
     void NotifyEnabled(Component& c);
     void NotifyDisabled(Component& c);
+    /// Puts `c` in the phase lists its state calls for: awake, enabled, active in the
+    /// hierarchy and alive; waiting to start, or started and overriding the phase's hook.
+    void Relist(Component& c);
     RoutineHandle StartRoutine(Component& owner, Routine routine);
 
 private:
@@ -132,7 +142,12 @@ private:
     ErrorLog _errors;
     std::unique_ptr<TweenManager> _tweens;
     std::vector<std::unique_ptr<GameObject>> _objects;
-    std::vector<Component*> _components;
+    // Only the components a phase has work for, in registration order.
+    PhaseList _toStart;
+    PhaseList _fixedUpdates;
+    PhaseList _updates;
+    PhaseList _lateUpdates;
+    std::uint64_t _nextOrder = 0;
     std::vector<Component*> _pendingAwake;
     std::vector<std::shared_ptr<detail::RoutineState>> _routines;
     std::vector<GameObject*> _destroyQueue;
@@ -142,7 +157,7 @@ private:
     };
     std::vector<DelayedDestroy> _delayedDestroys;
     std::vector<PointerEvent> _pointerQueue;
-    glm::vec2 _screenSize{720, 1280};
+    ScreenLayout _layout;
     double _fixedAccumulator = 0;
     std::uint64_t _hierarchyVersion = 0;
     int _buildDepth = 0;

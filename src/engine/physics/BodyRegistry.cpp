@@ -220,6 +220,20 @@ void BodyRegistry::Readd(Collider::Impl& c) {
     world.updateSingleAabb(c.object.get());  // the broadphase keeps no AABB until told
 }
 
+void BodyRegistry::Reshape(Collider::Impl& c) {
+    c.touched = true;
+    if (!c.object) return;
+    // The object keeps its broadphase proxy: taking it out and putting it back costs the
+    // sweep and prune linear work on every growing good of a stand, every step.
+    c.object->setCollisionShape(c.shape.get());
+    if (btBroadphaseProxy* proxy = c.object->getBroadphaseHandle())
+        w.broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &w.dispatcher);
+    const glm::mat4& m = c.owner->GetTransform().LocalToWorldMatrix();
+    c.object->setWorldTransform(PoseOf(m, c.owner->Center()));
+    c.seenMatrix = m;
+    world.updateSingleAabb(c.object.get());
+}
+
 void BodyRegistry::BuildShape(Collider::Impl& c) {
     c.touched = true;
     const glm::mat4& m = c.owner->GetTransform().LocalToWorldMatrix();
@@ -380,7 +394,7 @@ void BodyRegistry::Prepare() {
             if (c->role == Role::Child)
                 c->body->shapeDirty = true;
             else
-                Readd(*c);
+                Reshape(*c);
         } else if (layerChanged && c->object) {
             Readd(*c);
         }

@@ -33,6 +33,8 @@ struct BodyRegistry {
     void Attach(Collider::Impl& c, Role role, Rigidbody::Impl* b);
     void CheckCapacity() const;
     void Readd(Collider::Impl& c);
+    /// A static collider or trigger takes its rebuilt shape in place.
+    void Reshape(Collider::Impl& c);
     void BuildShape(Collider::Impl& c);
     btTransform ChildLocalPose(const Collider::Impl& c, const Rigidbody::Impl& b) const;
     void RebuildBodyShape(Rigidbody::Impl& b);

@@ -32,9 +32,8 @@ inline constexpr float MaxSleepingTurn = 1e-3f;
 // Moves longer than this are not swept for the triggers they crossed.
 inline constexpr float MaxSweepDistance = 50.0f;
 inline constexpr int MaxSweepSamples = 256;
-// The broadphase covers this cube (things beyond still work, only slower) and holds at most this
-// many collision objects.
-inline constexpr float WorldExtent = 20000.0f;
+// A world holds at most this many collision objects (bodies and colliders of their own); past
+// it, adding one is an error the step reports.
 inline constexpr unsigned MaxObjects = 32767;
 inline constexpr float DefaultFriction = 0.6f;
 inline constexpr float DefaultAngularDamping = 0.05f;

@@ -1,26 +1,43 @@
 #pragma once
-// Where a platform's pointer last was, so that each move it delivers carries its delta from there.
+// A platform's pointer on its way into the scene: window pixels become view pixels, a press
+// outside the view (beside the portrait column) is not the game's, a held pointer that leaves
+// the view stays at its edge, and each move carries its delta from the last place delivered.
+
+#include <optional>
 
 #include "engine/core/Pointer.h"
+#include "engine/core/Scene.h"
+#include "engine/core/ScreenLayout.h"
 
 namespace engine {
 
 class PointerTrack {
 public:
-    /// The event of `type` at `position`; a move's delta runs from the last place, and
-    /// `position` becomes the last place.
-    PointerEvent Next(PointerEvent::Type type, glm::vec2 position) {
+    /// The event of `type` at window position `window` as the view sees it, or nothing when
+    /// the press it belongs to began outside the view. `window` becomes the last place.
+    std::optional<PointerEvent> Next(PointerEvent::Type type, glm::vec2 window,
+                                     const ScreenLayout& layout) {
+        _last = window;
+        if (type == PointerEvent::Type::Down) _outside = !layout.InView(window);
+        if (_outside) return std::nullopt;
         PointerEvent p;
         p.type = type;
-        p.position = position;
-        p.delta = type == PointerEvent::Type::Move ? position - _last : glm::vec2(0);
-        _last = position;
+        p.position = layout.ToView(window);
+        p.delta = type == PointerEvent::Type::Move ? p.position - _lastInView : glm::vec2(0);
+        _lastInView = p.position;
         return p;
     }
+    /// Next, queued on `scene` for its next input step.
+    void Push(Scene& scene, PointerEvent::Type type, glm::vec2 window) {
+        if (auto e = Next(type, window, scene.Layout())) scene.PushPointer(*e);
+    }
+    /// The last window position given, inside the view or not.
     glm::vec2 Last() const { return _last; }
 
 private:
     glm::vec2 _last{0, 0};
+    glm::vec2 _lastInView{0, 0};
+    bool _outside = false;
 };
 
 }  // namespace engine

@@ -22,6 +22,7 @@
 #include "engine/render/Shaders.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/UiBatch.h"
+#include "engine/render/WorldLabels.h"
 #include "engine/render/gl/GlApi.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UISystem.h"
@@ -396,34 +397,38 @@ struct Renderer::Impl {
         m = {};
     }
 
-    /// Puts the multisampled picture on the screen, straight where the driver resolves into the
-    /// screen's format (checked on the first frame), else through the render target.
-    void ResolveToScreen(int width, int height) {
+    /// Whether a multisampled picture resolves straight into the screen (the driver may refuse
+    /// where their colour formats differ): tried once, on a one-pixel framebuffer.
+    bool ResolvesToScreen() {
         if (resolvesToScreen == 0) {
             while (gl.glGetError() != GL_NO_ERROR) {
             }
-            Resolve(screenFramebuffer);
+            GLuint color = 0, probe = 0;
+            gl.glGenRenderbuffers(1, &color);
+            gl.glBindRenderbuffer(GL_RENDERBUFFER, color);
+            gl.glRenderbufferStorageMultisample(GL_RENDERBUFFER, std::min(samples, maxSamples),
+                                                GL_RGBA8, 1, 1);
+            gl.glGenFramebuffers(1, &probe);
+            gl.glBindFramebuffer(GL_FRAMEBUFFER, probe);
+            gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                         color);
+            gl.glDisable(GL_SCISSOR_TEST);
+            gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screenFramebuffer);
+            gl.glBlitFramebuffer(0, 0, 1, 1, 0, 0, 1, 1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
             resolvesToScreen = gl.glGetError() == GL_NO_ERROR ? 1 : -1;
-            if (resolvesToScreen > 0) return;
-        } else if (resolvesToScreen > 0) {
-            Resolve(screenFramebuffer);
-            return;
+            gl.glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer);
+            gl.glDeleteFramebuffers(1, &probe);
+            gl.glDeleteRenderbuffers(1, &color);
         }
-        // The screen's colour format differs from the picture's: resolve into the render
-        // target and stretch that over the screen at one texel a pixel.
-        if (BindTarget(width, height)) {
-            Resolve(target.framebuffer);
-            PresentTarget(width, height);
-        }
+        return resolvesToScreen > 0;
     }
 
-    /// Resolves the multisampled picture into `into` (of the same size) and binds that.
-    void Resolve(GLuint into) {
-        const Multisampled& m = multisampled;
-        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, m.framebuffer);
+    /// Resolves the multisampled picture's rectangle into the same one of `into`, and binds it.
+    void Resolve(GLuint into, int x, int y, int width, int height) {
+        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, multisampled.framebuffer);
         gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, into);
-        gl.glBlitFramebuffer(0, 0, m.width, m.height, 0, 0, m.width, m.height, GL_COLOR_BUFFER_BIT,
-                             GL_NEAREST);
+        gl.glBlitFramebuffer(x, y, x + width, y + height, x, y, x + width, y + height,
+                             GL_COLOR_BUFFER_BIT, GL_NEAREST);
         gl.glBindFramebuffer(GL_FRAMEBUFFER, into);
     }
 
@@ -434,10 +439,10 @@ struct Renderer::Impl {
         target = {};
     }
 
-    /// Stretches the world's picture over the whole screen.
-    void PresentTarget(int width, int height) {
+    /// Stretches the world's picture over the view, whose lower-left corner is at x, y.
+    void PresentTarget(int x, int y, int width, int height) {
         gl.glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer);
-        gl.glViewport(0, 0, width, height);
+        gl.glViewport(x, y, width, height);
         gl.glDisable(GL_DEPTH_TEST);
         gl.glDisable(GL_BLEND);
         gl.glDisable(GL_CULL_FACE);
@@ -639,10 +644,12 @@ struct Renderer::Pass {
     DirectionalLight* light = nullptr;
     glm::mat4 viewProj{1};
     SpriteLibrary* sprites = nullptr;
-    /// The scene goes to the world's render target, to be stretched over the screen.
+    /// The scene goes to the world's render target, to be stretched over the view.
     bool offscreen = false;
     /// The scene is drawn multisampled, to be resolved after the transparent pass.
     bool multisampled = false;
+    /// The view's lower-left corner in the window, in GL's rows from the bottom.
+    int x = 0, y = 0;
 
     /// The active environment, or the defaults when there is none.
     const Environment& Env() const { return env ? *env : defaults; }
@@ -662,12 +669,14 @@ void Renderer::Render() {
     // The sky after the opaque scene, where nothing covered the far plane.
     DrawSky(pass);
     DrawTransparent();
-    if (pass.multisampled && !pass.offscreen) {
-        _impl->ResolveToScreen(pass.width, pass.height);
-    } else if (pass.offscreen) {
-        if (pass.multisampled) _impl->Resolve(_impl->target.framebuffer);
-        _impl->PresentTarget(pass.width, pass.height);
+    if (pass.multisampled) {
+        if (pass.offscreen)
+            _impl->Resolve(_impl->target.framebuffer, 0, 0, _impl->target.width,
+                           _impl->target.height);
+        else
+            _impl->Resolve(_impl->screenFramebuffer, pass.x, pass.y, pass.width, pass.height);
     }
+    if (pass.offscreen) _impl->PresentTarget(pass.x, pass.y, pass.width, pass.height);
     EndFrame(DrawOverlays(pass));
 }
 
@@ -692,24 +701,59 @@ void Renderer::BeginFrame(Pass& pass) {
     if (auto* lights = _scene.GetSystem<Registry<DirectionalLight>>())
         pass.light = lights->FirstActive();
 
+    const int samples = std::min(I.samples, I.maxSamples);
+    // Where a multisampled picture cannot be resolved into the screen, it goes through the
+    // render target at any scale.
+    const bool viaTarget = samples > 0 && !I.ResolvesToScreen();
+    Color bg = pass.camera ? pass.camera->BackgroundColor() : Color(0.55f, 0.78f, 0.95f, 1);
+    gl.glDepthMask(GL_TRUE);
+    ClearBesideView(pass);
     // Below scale 1 the scene is drawn smaller, into the world's render target.
     auto scaled = [&](int n) {
         return std::max(1, static_cast<int>(std::lround(static_cast<float>(n) * I.renderScale)));
     };
     const int sceneWidth = scaled(pass.width), sceneHeight = scaled(pass.height);
-    pass.offscreen = (sceneWidth < pass.width || sceneHeight < pass.height) &&
+    pass.offscreen = (sceneWidth < pass.width || sceneHeight < pass.height || viaTarget) &&
                      I.BindTarget(sceneWidth, sceneHeight);
-    const int drawWidth = pass.offscreen ? sceneWidth : pass.width;
-    const int drawHeight = pass.offscreen ? sceneHeight : pass.height;
-    pass.multisampled = I.samples > 0 && I.BindMultisampled(drawWidth, drawHeight,
-                                                            std::min(I.samples, I.maxSamples));
-    gl.glViewport(0, 0, drawWidth, drawHeight);
-    Color bg = pass.camera ? pass.camera->BackgroundColor() : Color(0.55f, 0.78f, 0.95f, 1);
+    if (pass.offscreen) {
+        gl.glDisable(GL_SCISSOR_TEST);
+        gl.glViewport(0, 0, sceneWidth, sceneHeight);
+    }
+    // Multisampled, the world is drawn in a framebuffer of its own: the target's size, or the
+    // window's with the view where it is on the screen.
+    if (samples > 0) {
+        const vec2 window = _scene.Layout().Window();
+        pass.multisampled =
+            pass.offscreen ? I.BindMultisampled(sceneWidth, sceneHeight, samples)
+                           : I.BindMultisampled(std::max(1, static_cast<int>(window.x)),
+                                                std::max(1, static_cast<int>(window.y)), samples);
+    }
     gl.glClearColor(bg.r, bg.g, bg.b, 1);
-    gl.glDepthMask(GL_TRUE);
     gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl.glDisable(GL_SCISSOR_TEST);
     gl.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     pass.viewProj = _view.ViewProjection();
+}
+
+void Renderer::ClearBesideView(Pass& pass) {
+    auto& gl = _impl->gl;
+    const ScreenLayout& layout = _scene.Layout();
+    const vec2 window = layout.Window(), origin = layout.ViewOrigin();
+    // GL counts rows from the bottom.
+    const int x = pass.x = static_cast<int>(origin.x);
+    const int y = pass.y = static_cast<int>(window.y - origin.y) - pass.height;
+    gl.glViewport(x, y, pass.width, pass.height);
+    if (layout.ViewSize() == window) return;
+    // The window around the view is filled with the colour of the horizon, so the view reads
+    // as a window onto the same sky; then only the view is cleared for the scene.
+    const Color side = pass.env && pass.Env().skyGradient ? pass.Env().skyHorizon
+                       : pass.camera                      ? pass.camera->BackgroundColor()
+                                                          : Color(0.55f, 0.78f, 0.95f, 1);
+    gl.glDisable(GL_SCISSOR_TEST);
+    gl.glClearColor(side.r * 0.8f, side.g * 0.8f, side.b * 0.8f, 1);
+    gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl.glEnable(GL_SCISSOR_TEST);
+    gl.glScissor(x, y, pass.width, pass.height);
 }
 
 void Renderer::BuildDrawList(Pass& pass) {
@@ -807,19 +851,9 @@ int Renderer::DrawOverlays(const Pass& pass) {
 int Renderer::DrawWorldLabels(const Pass& pass, const std::vector<Canvas*>& canvases) {
     auto& I = *_impl;
     I.uiBatch.Clear();
-    // Labels in the world are drawn over it (a label hidden by what it names helps nobody),
-    // the far ones first so the near ones cover them.
+    // Labels in the world are drawn over it (a label hidden by what it names helps nobody).
     I.gl.glDisable(GL_DEPTH_TEST);
-    std::vector<std::pair<float, Canvas*>> world;
-    for (Canvas* c : canvases)
-        if (c->IsWorldSpace()) {
-            vec3 d = c->GetTransform().Position() - _view.position;
-            world.emplace_back(glm::dot(d, d), c);
-        }
-    std::stable_sort(world.begin(), world.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (auto& [d, c] : world)
-        I.uiBatch.AddCanvas(*c, GetFont(), *pass.sprites, &_view, pass.screen);
+    WorldLabels::Lay(I.uiBatch, canvases, GetFont(), *pass.sprites, _view, pass.screen);
     const int quads = static_cast<int>(I.uiBatch.QuadCount());
     I.DrawUi(I.uiBatch, pass.viewProj);
     return quads;
@@ -855,7 +889,8 @@ void Renderer::EndFrame(int uiQuads) {
 
 std::vector<std::uint8_t> Renderer::ReadPixels(int& width, int& height) const {
     auto& gl = _impl->gl;
-    vec2 screen = _scene.ScreenSize();
+    // The whole window, with whatever is beside the view.
+    vec2 screen = _scene.Layout().Window();
     width = std::max(1, static_cast<int>(screen.x));
     height = std::max(1, static_cast<int>(screen.y));
     std::size_t row = static_cast<std::size_t>(width) * 4;

@@ -73,7 +73,8 @@ public:
     };
     const Stats& LastFrame() const { return _stats; }
 
-    /// The pixels of the frame just drawn (RGBA, rows from the top); call after Render and
+    /// The pixels of the frame just drawn in the whole window, the view and what is beside it
+    /// (RGBA, rows from the top); call after Render and
     /// before the buffers are swapped.
     std::vector<std::uint8_t> ReadPixels(int& width, int& height) const;
     /// Writes the frame just drawn to a PNG file; false when it cannot.
@@ -96,6 +97,8 @@ private:
     struct Pass;
     // The passes of a frame, in the order Render runs them.
     void BeginFrame(Pass& pass);
+    /// Points GL at the view in the window, and fills the window around it.
+    void ClearBesideView(Pass& pass);
     void BuildDrawList(Pass& pass);
     void SetUpLighting(const Pass& pass);
     void DrawOpaque();

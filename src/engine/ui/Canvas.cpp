@@ -43,12 +43,24 @@ Canvas& Canvas::RootCanvas() {
 }
 
 void Canvas::ApplyScreenSize(vec2 screen) {
+    ApplyScreenSize(screen, GetScene().Layout().SafeArea());
+}
+
+void Canvas::ApplyScreenSize(vec2 screen, Insets safeArea) {
     if (_mode != CanvasMode::ScreenSpace || !IsRoot()) return;
-    if (!(screen.x > 0) || !(screen.y > 0) || screen == _applied) return;
+    if (!(screen.x > 0) || !(screen.y > 0)) return;
+    if (screen == _applied && safeArea == _appliedSafeArea) return;
     _applied = screen;
-    _scale = screen.x / _reference.x;
+    _appliedSafeArea = safeArea;
+    // The canvas covers the safe part of the screen, in pixels with the origin bottom-left.
+    const vec2 low(safeArea.left, safeArea.bottom);
+    const vec2 size(screen.x - safeArea.left - safeArea.right,
+                    screen.y - safeArea.top - safeArea.bottom);
+    if (!(size.x > 0) || !(size.y > 0)) return;
+    const vec2 centre = low + size * 0.5f;
+    _scale = size.x / _reference.x;
     Transform& t = GetTransform();
-    t.SetLocalPosition(vec3(screen.x * 0.5f, screen.y * 0.5f, 0));
+    t.SetLocalPosition(vec3(centre, 0));
     t.SetLocalRotation(quat(1, 0, 0, 0));
     t.SetLocalScale(vec3(_scale));
     RectTransform* rt = GetComponent<RectTransform>();
@@ -56,8 +68,8 @@ void Canvas::ApplyScreenSize(vec2 screen) {
     // The setters below keep every child's anchored position against the new size.
     rt->SetAnchors(vec2(0, 0), vec2(0, 0));
     rt->SetPivot(vec2(0.5f, 0.5f));
-    rt->SetSizeDelta(vec2(_reference.x, screen.y / _scale));
-    t.SetLocalPosition(vec3(screen.x * 0.5f, screen.y * 0.5f, 0));
+    rt->SetSizeDelta(vec2(_reference.x, size.y / _scale));
+    t.SetLocalPosition(vec3(centre, 0));
 }
 
 namespace {

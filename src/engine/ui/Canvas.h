@@ -1,9 +1,10 @@
 #pragma once
 // The root of a UI tree.
 //
-// Screen space: the canvas covers the screen. Its reference resolution is 720 x 1280 and it
-// scales to the screen's width: one canvas unit is ScaleFactor() = screen width / 720 pixels,
-// and the canvas is 720 units wide and screen height / ScaleFactor() units high. The canvas
+// Screen space: the canvas covers the screen inside its safe-area insets (all of it where there
+// are none). Its reference resolution is 720 x 1280 and it scales to the safe width: one canvas
+// unit is ScaleFactor() = safe width / 720 pixels, and the canvas is 720 units wide and safe
+// height / ScaleFactor() units high. The canvas
 // keeps its own Transform placed so that world units under it are screen pixels with the origin
 // at the bottom-left corner, y up (RectTransform::ScreenRect turns them into top-left, y-down
 // pixels).
@@ -17,6 +18,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/ScreenLayout.h"
 
 namespace engine {
 
@@ -47,6 +49,11 @@ public:
     /// screen 720 pixels wide; 0: no minimum). A far label grows so it stays readable.
     float MinPixelsPerUnit() const { return _minPixelsPerUnit; }
     void SetMinPixelsPerUnit(float pixels) { _minPixelsPerUnit = pixels; }
+    /// World space, facing the camera: the fewest screen pixels one canvas unit covers (on a
+    /// screen 720 pixels wide) for the label to be read; below that it fades out and, at three
+    /// quarters of it, is not drawn at all (0: always drawn).
+    float ReadablePixelsPerUnit() const { return _readablePixelsPerUnit; }
+    void SetReadablePixelsPerUnit(float pixels) { _readablePixelsPerUnit = pixels; }
 
     /// Screen pixels per canvas unit for the last applied screen size (1 in world space).
     float ScaleFactor() const { return _scale; }
@@ -55,9 +62,12 @@ public:
     bool IsRoot() { return &RootCanvas() == this; }
     RectTransform& GetRectTransform() const;
 
-    /// Screen space: fits the canvas to a screen of `screen` pixels and keeps every element's
-    /// anchored position if the canvas size changed. Does nothing in world space.
+    /// Screen space: fits the canvas to the safe part of a screen of `screen` pixels (inside
+    /// the scene's safe-area insets) and keeps every element's anchored position if the canvas
+    /// size changed. Does nothing in world space.
     void ApplyScreenSize(vec2 screen);
+    /// The same with the safe-area insets given, in pixels in from the screen's edges.
+    void ApplyScreenSize(vec2 screen, Insets safeArea);
 
     /// The shown graphics of this canvas in drawing order: depth first, a parent before its
     /// children, earlier siblings before later ones (later ones are drawn on top).
@@ -72,8 +82,10 @@ private:
     vec2 _reference{ReferenceWidth, ReferenceHeight};
     bool _faceCamera = true;
     float _minPixelsPerUnit = 0;
+    float _readablePixelsPerUnit = 0;
     float _scale = 1;
     vec2 _applied{-1, -1};
+    Insets _appliedSafeArea;
     bool _awake = false;
 };
 

@@ -4,16 +4,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/analytics/AnalyticsIds.h"
 #include "engine/analytics/FileAnalyticsClient.h"
 
 using namespace engine;
@@ -30,8 +34,17 @@ struct AnalyticsFile : ::testing::Test {
         fs::remove_all(dir);
     }
     ~AnalyticsFile() override { fs::remove_all(dir); }
+    /// The file's lines as the bridge made them: without what the client stamps on each.
     std::vector<std::string> Lines() const { return Lines(dir); }
     std::vector<std::string> Lines(const fs::path& folder) const {
+        std::vector<std::string> out;
+        for (const std::string& l : RawLines(folder)) {
+            const auto stamp = l.find(",\"event_id\":");
+            out.push_back(stamp == std::string::npos ? l : l.substr(0, stamp) + "}");
+        }
+        return out;
+    }
+    std::vector<std::string> RawLines(const fs::path& folder) const {
         std::ifstream in(folder / FileAnalyticsClient::FileName);
         std::vector<std::string> out;
         for (std::string l; std::getline(in, l);) out.push_back(l);
@@ -177,4 +190,156 @@ TEST_F(AnalyticsFile, FailedWritesAreReportedOnceAndWritingCarriesOn) {
     EXPECT_EQ(Lines().back(), R"({"event":"game_started","level":"level_1"})");
     for (const std::string& l : Lines()) EXPECT_EQ(l.back(), '}') << "half a line: " << l;
     EXPECT_EQ(CountOf(report.str(), "\n"), 1u) << report.str();
+}
+
+namespace {
+
+/// The text of a string field of a JSON line, "" when it has none.
+std::string Field(const std::string& line, const std::string& name) {
+    const std::string key = "\"" + name + "\":";
+    const auto at = line.find(key);
+    if (at == std::string::npos) return "";
+    auto start = at + key.size();
+    if (line[start] == '"') {
+        ++start;
+        return line.substr(start, line.find('"', start) - start);
+    }
+    return line.substr(start, line.find_first_of(",}", start) - start);
+}
+
+}  // namespace
+
+// Every line carries the event's own id, the data folder's install id (kept in its own file and
+// the same for every run there), the run's session id, the time, the version and the platform.
+TEST_F(AnalyticsFile, EveryLineCarriesItsIdsTimeVersionAndPlatform) {
+    AnalyticsSettings settings;
+    settings.version = "9.8.7";
+    std::vector<std::string> sessions;
+    for (int run = 0; run < 2; ++run) {
+        std::ostringstream report;
+        FileAnalyticsClient client(dir, report, settings);
+        std::int64_t now = 1798848000000 + run;
+        client.SetClock([&now] { return now++; });
+        client.GameStarted("level_0");
+        client.GameFinished(true, 3, "level_0");
+        sessions.push_back(client.SessionId());
+        EXPECT_EQ(report.str(), "");
+    }
+    const std::vector<std::string> lines = RawLines(dir);
+    ASSERT_EQ(lines.size(), 4u);
+    std::ifstream idFile(dir / AnalyticsIds::InstallIdFileName);
+    std::string installId;
+    std::getline(idFile, installId);
+    EXPECT_TRUE(AnalyticsIds::IsId(installId)) << installId;
+    std::vector<std::string> eventIds;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i]);
+        EXPECT_TRUE(AnalyticsIds::IsId(Field(lines[i], "event_id")));
+        eventIds.push_back(Field(lines[i], "event_id"));
+        EXPECT_EQ(Field(lines[i], "install_id"), installId);
+        EXPECT_EQ(Field(lines[i], "session_id"), sessions[i / 2]);
+        EXPECT_EQ(Field(lines[i], "time"), std::to_string(1798848000000 + i / 2 + i % 2));
+        EXPECT_EQ(Field(lines[i], "version"), "9.8.7");
+#ifdef __EMSCRIPTEN__
+        EXPECT_EQ(Field(lines[i], "platform"), "web");
+#else
+        EXPECT_EQ(Field(lines[i], "platform"), "linux");
+#endif
+    }
+    EXPECT_NE(sessions[0], sessions[1]);
+    std::sort(eventIds.begin(), eventIds.end());
+    EXPECT_EQ(std::unique(eventIds.begin(), eventIds.end()), eventIds.end());
+    EXPECT_EQ((fs::status(dir / FileAnalyticsClient::FileName).permissions() & fs::perms::all),
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// A missing or damaged install id file gets a new id; a link in its place is left alone.
+TEST_F(AnalyticsFile, ADamagedInstallIdIsMadeAnew) {
+    for (const char* damaged : {"", "xyz\n", "0123456789abcdef0123456789abcdeF\n",
+                                "0123456789abcdef0123456789abcdef0\n"}) {
+        SCOPED_TRACE(damaged);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::ofstream(dir / AnalyticsIds::InstallIdFileName) << damaged;
+        std::string problem;
+        const std::string id = AnalyticsIds::InstallId(dir, problem);
+        EXPECT_TRUE(AnalyticsIds::IsId(id));
+        EXPECT_EQ(problem, "");
+        EXPECT_EQ(AnalyticsIds::InstallId(dir, problem), id);  // kept
+    }
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "elsewhere") << "0123456789abcdef0123456789abcdef\n";
+    fs::create_symlink(dir / "elsewhere", dir / AnalyticsIds::InstallIdFileName);
+    std::string problem;
+    EXPECT_NE(AnalyticsIds::InstallId(dir, problem), "0123456789abcdef0123456789abcdef");
+    EXPECT_NE(problem.find("symbolic link"), std::string::npos) << problem;
+}
+
+// A link where the file goes, to a file elsewhere, is never written through: the file it names
+// stays as it was, and the refusal is reported once.
+TEST_F(AnalyticsFile, ALinkToAFileElsewhereIsNeverWrittenThrough) {
+    struct Case {
+        const char* what;
+        void (*make)(const fs::path& target, const fs::path& link, std::error_code& ec);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a symbolic link",
+         [](const fs::path& t, const fs::path& l, std::error_code& ec) {
+             fs::create_symlink(t, l, ec);
+         },
+         "symbolic link"},
+        {"a hard link",
+         [](const fs::path& t, const fs::path& l, std::error_code& ec) {
+             fs::create_hard_link(t, l, ec);
+         },
+         "hard link"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(dir / "other");
+        const fs::path target = dir / "other" / "notes.txt";
+        std::ofstream(target) << "keep me";
+        std::error_code ec;
+        c.make(target, dir / FileAnalyticsClient::FileName, ec);
+        if (ec) {
+            // The browser's in-memory file system has no hard links: nothing to refuse there.
+            std::printf("note: no %s here (%s)\n", c.what, ec.message().c_str());
+            continue;
+        }
+        std::ostringstream report;
+        FileAnalyticsClient client(dir, report);
+        client.GameStarted("level_0");
+        client.GameStarted("level_1");
+        EXPECT_EQ(client.LinesWritten(), 0u);
+        EXPECT_EQ(client.FailedWrites(), 2u);
+        std::ifstream in(target);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text, "keep me");
+        EXPECT_EQ(CountOf(report.str(), "\n"), 1u) << report.str();
+        EXPECT_NE(report.str().find(c.reason), std::string::npos) << report.str();
+    }
+}
+
+// A file that ends in a line cut off (a crash, a full disk) gets the next event on a line of its
+// own: the cut line stays as it was and every new line is whole.
+TEST_F(AnalyticsFile, TheEventAfterACutOffLineStartsANewLine) {
+    fs::create_directories(dir);
+    const std::string cut = R"({"event":"game_finished","completed":tr)";
+    std::ofstream(dir / FileAnalyticsClient::FileName, std::ios::binary)
+        << R"({"event":"game_started","level":"level_0"})"
+        << "\n"
+        << cut;
+    FileAnalyticsClient client(dir);
+    client.GameStarted("level_1");
+    client.GameStarted("level_2");
+    const std::vector<std::string> expected = {
+        R"({"event":"game_started","level":"level_0"})",
+        cut,
+        R"({"event":"game_started","level":"level_1"})",
+        R"({"event":"game_started","level":"level_2"})",
+    };
+    EXPECT_EQ(Lines(), expected);
 }

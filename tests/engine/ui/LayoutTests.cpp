@@ -255,3 +255,40 @@ TEST(Layout, ElementsPlacedWhileATreeIsBuiltKeepTheirPlaceOnceItWakes) {
 }
 
 }  // namespace
+
+// The UI keeps out of the notch and the home bar: the canvas covers the view inside its
+// safe-area insets and scales to that width.
+TEST(Layout, TheCanvasKeepsInsideTheSafeArea) {
+    struct Case {
+        const char* name;
+        vec2 window;
+        Insets safe;
+        Rect expected;  // the canvas in view pixels
+    };
+    const Case cases[] = {
+        {"phone", {1170, 2532}, {0, 141, 0, 102}, {0, 141, 1170, 2289}},
+        {"landscape column", {2532, 1170}, {141, 0, 141, 63}, {0, 0, 658, 1107}},
+        {"none", {720, 1280}, {}, {0, 0, 720, 1280}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        HeadlessPlatform platform(scene);
+        platform.SetWindow(c.window, c.safe);
+        Canvas& canvas = ui::CreateCanvas(scene, "Canvas");
+        RectTransform& corner = ui::CreateElement(scene, "Corner", canvas.GetTransform());
+        corner.SetAnchors({1, 1}, {1, 1}).SetPivot({1, 1}).SetSizeDelta({100, 50});
+        RectTransform& bar = ui::CreateElement(scene, "Bar", canvas.GetTransform());
+        bar.SetAnchors({0, 0}, {1, 0}).SetPivot({0.5f, 0}).SetSizeDelta({0, 80});
+        platform.Step();
+        const vec2 screen = scene.ScreenSize();
+        const float scale = c.expected.width / 720;
+        EXPECT_NEAR(canvas.ScaleFactor(), scale, 1e-4f);
+        const Rect all = canvas.GetRectTransform().ScreenRect(screen);
+        ExpectRect(all, c.expected.x, c.expected.y, c.expected.width, c.expected.height);
+        ExpectRect(corner.ScreenRect(screen), c.expected.x + c.expected.width - 100 * scale,
+                   c.expected.y, 100 * scale, 50 * scale);
+        ExpectRect(bar.ScreenRect(screen), c.expected.x,
+                   c.expected.y + c.expected.height - 80 * scale, c.expected.width, 80 * scale);
+    }
+}

@@ -274,4 +274,34 @@ TEST_F(Routing, WorksOnScaledScreens) {
                                              "Surface:click"}));
 }
 
+TEST_F(Routing, InAWideWindowOnlyTheColumnTakesPressesAndADragStopsAtItsEdge) {
+    platform.SetWindow({1280, 720});  // the view is the column from x 437, 405 wide
+    struct Catcher : SceneSystem {
+        int events = 0;
+        bool OnPointer(const PointerEvent&) override {
+            ++events;
+            return true;
+        }
+    };
+    GameObject& surface = Surface();
+    Catcher& catcher = scene.AddSystem<Catcher>();
+    // Beside the column: neither the UI nor anything after it hears the press or its drag.
+    platform.PointerDown({100, 360});
+    platform.PointerMove({600, 360});
+    platform.PointerUp();
+    platform.Step();
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(catcher.events, 0);
+
+    platform.PointerDown({640, 360});
+    for (float x : {700.0f, 1000.0f, 1100.0f, 800.0f}) platform.PointerMove({x, 360});
+    platform.PointerUp();
+    platform.Step();
+    auto& recorder = *surface.GetComponent<Recorder>();
+    EXPECT_EQ(recorder.lastPress, vec2(203, 360));  // in the view's pixels
+    // Out of the column the finger counts as held at its edge.
+    EXPECT_EQ(recorder.drags, (std::vector<vec2>{{60, 0}, {142, 0}, {0, 0}, {-42, 0}}));
+    EXPECT_EQ(log.back(), "Surface:click");
+}
+
 }  // namespace

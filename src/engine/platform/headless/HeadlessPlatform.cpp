@@ -15,6 +15,10 @@ void HeadlessPlatform::SetFrameTime(float seconds) {
     _frameTime = seconds;
 }
 
+void HeadlessPlatform::SetWindow(glm::vec2 drawable, Insets safeArea) {
+    _scene.SetLayout(ScreenLayout::Portrait(drawable, safeArea));
+}
+
 void HeadlessPlatform::Step(int frames) {
     for (int i = 0; i < frames; ++i) {
         _scene.Frame(_frameTime);
@@ -33,15 +37,15 @@ void HeadlessPlatform::RunSeconds(float seconds) {
 }
 
 void HeadlessPlatform::PointerDown(glm::vec2 position) {
-    _scene.PushPointer(_pointer.Next(PointerEvent::Type::Down, position));
+    _pointer.Push(_scene, PointerEvent::Type::Down, position);
 }
 
 void HeadlessPlatform::PointerMove(glm::vec2 position) {
-    _scene.PushPointer(_pointer.Next(PointerEvent::Type::Move, position));
+    _pointer.Push(_scene, PointerEvent::Type::Move, position);
 }
 
 void HeadlessPlatform::PointerUp() {
-    _scene.PushPointer(_pointer.Next(PointerEvent::Type::Up, _pointer.Last()));
+    _pointer.Push(_scene, PointerEvent::Type::Up, _pointer.Last());
 }
 
 }  // namespace engine

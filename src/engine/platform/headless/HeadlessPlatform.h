@@ -19,6 +19,11 @@ public:
     /// scaled frame a frame stands for a slow one.
     void SetFrameTime(float seconds);
 
+    /// Plays in a window of `drawable` pixels with `safeArea` insets, as a window backend does:
+    /// the view is the portrait column of that window. Without it the view is the scene's
+    /// screen size, whole.
+    void SetWindow(glm::vec2 drawable, Insets safeArea = {});
+
     /// Runs one frame, or `frames` frames.
     void Step(int frames = 1);
     /// Runs as many frames as `seconds` of real time take (at least one).
@@ -36,7 +41,7 @@ public:
     bool RunFrame() override;
     std::uint64_t Frames() const override { return _frames; }
 
-    // Injected pointer input, delivered at the next frame's input step. Pixels, y down.
+    // Injected pointer input, delivered at the next frame's input step. Window pixels, y down.
     void PointerDown(glm::vec2 position) override;
     void PointerMove(glm::vec2 position) override;
     void PointerUp() override;

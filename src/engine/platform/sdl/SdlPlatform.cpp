@@ -201,7 +201,7 @@ vec2 SdlPlatform::ToDrawable(float x, float y) const {
 
 void SdlPlatform::Attach(Scene& scene) {
     _scene = &scene;
-    scene.SetScreenSize(DrawableSize());
+    scene.SetLayout(ScreenLayout::Portrait(DrawableSize()));
     _renderer = &scene.AddSystem<Renderer>(
         scene, reinterpret_cast<Renderer::ProcLoader>(SDL_GL_GetProcAddress), _options.app,
         std::move(_fontBaking));
@@ -263,7 +263,7 @@ void SdlPlatform::LeaveBackground(const SdlCallbacks& callbacks) {
 }
 
 void SdlPlatform::Push(Scene& scene, PointerEvent::Type type, vec2 position) {
-    scene.PushPointer(_pointer.Next(type, position));
+    _pointer.Push(scene, type, position);
 }
 
 void SdlPlatform::PointerDown(vec2 position) {
@@ -339,7 +339,7 @@ void SdlPlatform::HandleWindowEvent(Scene& scene, const SDL_Event& e,
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
-            scene.SetScreenSize(DrawableSize());
+            scene.SetLayout(ScreenLayout::Portrait(DrawableSize()));
             break;
         default:
             break;
@@ -414,7 +414,7 @@ bool SdlPlatform::Step(Scene& scene, const SdlCallbacks& callbacks) {
     // The real time as it passed: the scene caps only its scaled time, so waits in real time
     // keep to the clock when frames are slow.
     dt = _options.fixedDelta > 0 ? _options.fixedDelta : std::max(dt, 0.0f);
-    scene.SetScreenSize(DrawableSize());
+    scene.SetLayout(ScreenLayout::Portrait(DrawableSize()));
     scene.Frame(dt);
     ++_frames;
     bool go = !callbacks.onFrame || callbacks.onFrame(_frames);

@@ -69,6 +69,7 @@ namespace engine::gl {
     X(glReadPixels)                     \
     X(glRenderbufferStorage)            \
     X(glRenderbufferStorageMultisample) \
+    X(glScissor)                        \
     X(glShaderSource)                   \
     X(glTexImage2D)                     \
     X(glTexParameteri)                  \

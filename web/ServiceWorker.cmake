@@ -1,0 +1,33 @@
+# Writes the page's service worker (web/sw.js with the build written in) next to the page's
+# files: each file with its SHA-256, and the build's name, the first 16 hex digits of a hash of
+# them all. Run after the page's files are in place:
+#   cmake -DPAGE_DIR=build-web -DTEMPLATE=web/sw.js -P web/ServiceWorker.cmake
+cmake_minimum_required(VERSION 3.20)
+foreach(var PAGE_DIR TEMPLATE)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "ServiceWorker.cmake needs -D${var}=...")
+  endif()
+endforeach()
+set(files index.html game.js game.wasm game.data manifest.webmanifest icon-192.png icon-512.png
+          icon-maskable-512.png apple-touch-icon.png)
+set(list "")
+set(all "")
+foreach(f ${files})
+  if(NOT EXISTS "${PAGE_DIR}/${f}")
+    message(FATAL_ERROR "${PAGE_DIR}/${f}: missing; the service worker keeps every page file")
+  endif()
+  file(SHA256 "${PAGE_DIR}/${f}" h)
+  string(APPEND all "${f} ${h}\n")
+  if(list)
+    string(APPEND list ",\n  ")
+  endif()
+  string(APPEND list "{ url: '${f}', sha256: '${h}' }")
+endforeach()
+string(SHA256 build "${all}")
+string(SUBSTRING ${build} 0 16 TD_BUILD)
+set(TD_FILES "[\n  ${list},\n]")
+file(READ "${TEMPLATE}" text)
+string(REPLACE "@TD_BUILD@" "${TD_BUILD}" text "${text}")
+string(REPLACE "@TD_FILES@" "${TD_FILES}" text "${text}")
+file(WRITE "${PAGE_DIR}/sw.js.tmp" "${text}")
+file(RENAME "${PAGE_DIR}/sw.js.tmp" "${PAGE_DIR}/sw.js")
