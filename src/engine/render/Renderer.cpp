@@ -147,17 +147,16 @@ struct Renderer::Impl {
         gl.glGenTextures(1, &id);
         gl.glBindTexture(GL_TEXTURE_2D, id);
         gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        // Rows are stored top down; GL wants the bottom row first.
-        std::size_t row = static_cast<std::size_t>(t.width) * t.channels;
-        std::vector<std::uint8_t> flipped(t.pixels.size());
-        for (int y = 0; y < t.height; ++y)
-            std::memcpy(flipped.data() + static_cast<std::size_t>(t.height - 1 - y) * row,
-                        t.pixels.data() + static_cast<std::size_t>(y) * row, row);
-        bool single = t.channels == 1;
-        gl.glTexImage2D(GL_TEXTURE_2D, 0, single ? GL_R8 : GL_RGBA8, t.width, t.height, 0,
-                        single ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
-        bool mip = t.smooth && !single;
-        if (mip) gl.glGenerateMipmap(GL_TEXTURE_2D);
+        const bool single = t.channels == 1;
+        const bool mip = t.smooth && !single;
+        // The smaller levels are made here rather than by glGenerateMipmap, which costs a
+        // software driver tens of milliseconds of shader building on its first calls.
+        int level = 0;
+        UploadLevel(t, level);
+        for (Texture smaller = t; mip && (smaller.width > 1 || smaller.height > 1);) {
+            smaller = smaller.Halved();
+            UploadLevel(smaller, ++level);
+        }
         GLint mag = t.smooth ? GL_LINEAR : GL_NEAREST;
         GLint min = mip ? GL_LINEAR_MIPMAP_LINEAR : mag;
         GLint wrap = t.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
@@ -166,6 +165,19 @@ struct Renderer::Impl {
         gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         return id;
+    }
+
+    /// One level of the bound texture.
+    void UploadLevel(const Texture& t, int level) {
+        // Rows are stored top down; GL wants the bottom row first.
+        std::size_t row = static_cast<std::size_t>(t.width) * t.channels;
+        std::vector<std::uint8_t> flipped(t.pixels.size());
+        for (int y = 0; y < t.height; ++y)
+            std::memcpy(flipped.data() + static_cast<std::size_t>(t.height - 1 - y) * row,
+                        t.pixels.data() + static_cast<std::size_t>(y) * row, row);
+        const bool single = t.channels == 1;
+        gl.glTexImage2D(GL_TEXTURE_2D, level, single ? GL_R8 : GL_RGBA8, t.width, t.height, 0,
+                        single ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
     }
 
     GLuint TextureFor(const TextureRef& t) {
