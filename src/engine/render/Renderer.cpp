@@ -6,6 +6,7 @@
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
@@ -777,8 +778,15 @@ void Renderer::BuildDrawList(Pass& pass) {
     if (auto* shadows = _scene.GetSystem<Registry<BlobShadow>>())
         list.AddShadows(shadows->All(), library.Plane(), sprites.Get("shadow"));
     Frustum frustum(pass.viewProj);
+    // Fog that ends in the horizon's colour under a sky gradient hides what lies past it below
+    // the eye: those are not drawn at all.
+    std::optional<FogVeil> veil;
+    const Environment& E = pass.Env();
+    if (pass.env && E.skyGradient && E.fogEnd > E.fogStart &&
+        vec3(E.fogColor) == vec3(E.skyHorizon))
+        veil = FogVeil{_view.position, E.fogEnd};
     if (auto* all = _scene.GetSystem<MeshRenderers>())
-        list.AddRenderers(all->All(), &frustum, library, sprites);
+        list.AddRenderers(all->All(), &frustum, library, sprites, veil ? &*veil : nullptr);
     if (auto* ps = _scene.GetSystem<ParticleSystems>())
         list.AddParticles(ps->All(), library.Quad());
     list.Finish(_view.position);
