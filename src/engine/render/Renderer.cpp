@@ -690,6 +690,8 @@ void Renderer::Render() {
             _impl->Resolve(_impl->screenFramebuffer, pass.x, pass.y, pass.width, pass.height);
     }
     if (pass.offscreen) _impl->PresentTarget(pass.x, pass.y, pass.width, pass.height);
+    // The UI goes over the view.
+    _impl->gl.glViewport(pass.x, pass.y, pass.width, pass.height);
     EndFrame(DrawOverlays(pass));
 }
 
