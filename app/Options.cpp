@@ -45,6 +45,9 @@ std::string UsageText() {
            "  --frames N         exit after N frames\n"
            "  --seed S           seed of all randomness, 0 to 2^64-1 (default: from the clock)\n"
            "  --screenshot FILE  write a PNG of the last frame (needs a window and GL context)\n"
+           "  --window WxH       the window's size in pixels, 64 to 8192 each way (default\n"
+           "                     720x1280); a window wider than a portrait phone shows the game\n"
+           "                     in a centred column; headless runs play as in such a window\n"
            "  --render-scale S   the 3D scene drawn at S times the window's resolution, 0.5 to 1\n"
            "                     (default 1), the UI and text at full resolution\n"
            "  --stats            at exit, one JSON line of frame and memory figures\n"
@@ -125,6 +128,15 @@ bool ReadNumber(FlagReader& r, Options& o) {
         std::string v = r.Value();
         if (!ParseReal(v, o.renderScale) || o.renderScale < 0.5f || o.renderScale > 1)
             throw r.Bad(v, "a scale from 0.5 to 1");
+    } else if (flag == "--window") {
+        std::string v = r.Value();
+        const auto x = v.find('x');
+        int w = 0, h = 0;
+        if (x == std::string::npos || !ParseWhole(v.substr(0, x), w) ||
+            !ParseWhole(v.substr(x + 1), h) || w < 64 || h < 64 || w > 8192 || h > 8192)
+            throw r.Bad(v, "a size WxH in pixels, 64 to 8192 each way");
+        o.windowWidth = w;
+        o.windowHeight = h;
     } else if (flag == "--levels") {
         std::string v = r.Value();
         int n = 0;

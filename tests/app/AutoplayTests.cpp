@@ -93,6 +93,42 @@ TEST(Autoplay, SkillOneIsThePerfectPlayer) {
     EXPECT_NE(run({"--autoplay-skill", "0"}), plain);
 }
 
+// In a window of any shape, the game's view a column or the whole window, the autopilot's
+// finger lands in the view and its drags steer as they do on the reference screen: it wins the
+// levels it wins in the reference window, with about the money.
+TEST(Autoplay, EveryWindowShapePlaysTheLevelsAsWell) {
+    auto run = [](const std::vector<std::string>& extra) {
+        TempDir dir;
+        std::vector<std::string> args = {"--headless", "--autoplay", "--levels",   "3",
+                                         "--seed",     "4",          "--data-dir", dir.Str()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        RunResult r = RunGame(args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return Lines(r.out);
+    };
+    const std::regex field("\"result\":\"(\\w+)\",\"money\":(\\d+)");
+    auto results = [&](const std::vector<std::string>& lines) {
+        std::vector<std::pair<std::string, int>> out;
+        for (const std::string& line : lines) {
+            std::smatch m;
+            if (std::regex_search(line, m, field)) out.emplace_back(m[1], std::stoi(m[2]));
+        }
+        return out;
+    };
+    const auto reference = results(run({}));
+    ASSERT_EQ(reference.size(), 3u);
+    for (const char* window : {"390x844", "1170x2532", "1640x2360", "2532x1170", "1280x720"}) {
+        SCOPED_TRACE(window);
+        const auto shaped = results(run({"--window", window}));
+        ASSERT_EQ(shaped.size(), reference.size());
+        for (std::size_t i = 0; i < shaped.size(); ++i) {
+            EXPECT_EQ(shaped[i].first, reference[i].first) << "level " << i;
+            EXPECT_NEAR(shaped[i].second, reference[i].second, 0.15 * reference[i].second + 2)
+                << "level " << i;
+        }
+    }
+}
+
 // The autopilot's level lines for twelve levels on three seeds, recorded in tests/app/golden/.
 // A change that means to keep the game as it plays (a refactor, a clean-up) must keep them byte
 // for byte. A change that means to alter play re-records them with
