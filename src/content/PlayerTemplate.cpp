@@ -10,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIBuild.h"
 #include "player/Player.h"
@@ -26,6 +27,11 @@ using engine::GameObject;
 using engine::Scene;
 using engine::Transform;
 using engine::vec3;
+
+// The cargo value over the character, and how far right of it the cart's pop-up begins (past
+// the value's own "$999"); the pop-up's label is 2.4 wide and reads from its left edge.
+const vec3 PriceLabelAt(0, 3.2f, 0.6f);
+constexpr float PopUpBeside = 1.25f;
 
 GameObject& SolidBox(Scene& scene, const std::string& name, Transform& parent, vec3 position,
                      vec3 size) {
@@ -70,14 +76,24 @@ ShopingCart& BuildCart(Scene& scene, Transform& player) {
     wreck.SetActive(false);
 
     // The pop-up pulses its own scale, so it sits at scale 1 above a label that turns canvas
-    // units into world units.
+    // units into world units. It stands beside the cargo value, at its height, and reads
+    // "+$12" from its origin rightwards: what just came in, next to what the cart holds.
     GameObject& popUp = scene.CreateObject("Cash pop-up", &cart.GetTransform());
-    popUp.GetTransform().SetLocalPosition(vec3(0, 2.6f, 0.2f));
+    popUp.GetTransform().SetLocalPosition(PriceLabelAt - vec3(0, 0, CartForward) +
+                                          vec3(PopUpBeside + 1.2f, 0, 0));
     engine::Text& cash = engine::ui::CreateWorldLabel(scene, "Cash", popUp.GetTransform(), vec3(0),
                                                       {240, 90}, 0.01f);
-    cash.SetFontSize(64);
+    cash.SetFontSize(50);
+    cash.SetAlignment(engine::TextAlignment::MiddleLeft);
+    auto& signRect = engine::ui::CreateElement(scene, "Sign", cash.GetTransform());
+    signRect.SetAnchor({0, 0.5f}).SetPivot({1, 0.5f}).SetSizeDelta({40, 90});
+    auto& sign = signRect.GetGameObject().AddComponent<engine::Text>();
+    sign.SetFontSize(50);
+    sign.SetAlignment(engine::TextAlignment::MiddleRight);
+    sign.SetOutline(engine::ui::WorldLabelOutline);
     auto& display = popUp.AddComponent<ShoppingCartDisplay>();
     display.SetCashHeader(&cash);
+    display.SetSignHeader(&sign);
     popUp.SetActive(false);
 
     auto& shopingCart = cart.AddComponent<ShopingCart>();
@@ -127,13 +143,16 @@ engine::Template MakePlayerTemplate(const GameSettings& game, GameSoundsPtr soun
             audio.SetLostClip(sounds->lost);
             audio.SetBoostClip(sounds->boost);
             audio.SetHitClip(sounds->hit);
+            audio.SetHandedItemClip(sounds->handed);
+            audio.SetGivenAwayClip(sounds->givenAway);
+            audio.SetRampClip(sounds->ramp);
             auto& character = player.AddComponent<Player>();
 
             models::CharacterModel look = models::Character(scene, player.GetTransform());
             GameObject& check = scene.CreateObject("Ground check", &player.GetTransform());
 
             engine::Text& price = engine::ui::CreateWorldLabel(
-                scene, "Price", player.GetTransform(), vec3(0, 3.2f, 0.6f), {240, 90}, 0.01f);
+                scene, "Price", player.GetTransform(), PriceLabelAt, {240, 90}, 0.01f);
             price.SetFontSize(56);
             auto& priceDisplay = price.GetGameObject().AddComponent<PlayerPriceDisplay>();
             priceDisplay.SetPriceHeader(&price);
