@@ -127,8 +127,8 @@ TEST(DataFolder, TheLockHoldsWhileItsGameRuns) {
     TempDir scratch;
     const fs::path data = scratch.Path() / "data";
     const fs::path save = data / BinarySaveSystem::FileName;
-    const std::vector<std::string> forever = {"--headless", "--frames", "1000000000",
-                                              "--data-dir", data.string()};
+    const std::vector<std::string> forever = {"--headless", "--frames", "1000000000", "--data-dir",
+                                              data.string()};
     GameProcess first(forever);
     const std::string pid = std::to_string(first.Pid());
     ASSERT_TRUE(first.WaitUntil([&] { return fs::exists(save); }));
@@ -162,9 +162,9 @@ TEST(DataFolder, TheLockHoldsWhileItsGameRuns) {
               0)
         << std::strerror(errno);
     GameProcess other(forever);
-    ASSERT_TRUE(other.WaitUntil([&] { return ReadText(data / LockName) ==
-                                             std::to_string(other.Pid()) + "\n"; }))
-        << other.Wait(1).err;
+    ASSERT_TRUE(other.WaitUntil([&] {
+        return ReadText(data / LockName) == std::to_string(other.Pid()) + "\n";
+    })) << other.Wait(1).err;
     again.Signal(SIGTERM);
     r = again.Wait();
     EXPECT_NE(r.err.find("was replaced while this game ran"), std::string::npos) << r.err;
@@ -285,8 +285,8 @@ TEST(DataFolder, MessagesShowControlBytesEscapedAndNameWhatIsWrong) {
         TempDir content, data;
         fs::copy(BundledContent(), content.Path(), fs::copy_options::recursive);
         c.make(content.Path(), data.Path());
-        const RunResult r = RunGame({"--headless", "--frames", "3", "--content", content.Str(),
-                                     "--data-dir", data.Str()});
+        const RunResult r = RunGame(
+            {"--headless", "--frames", "3", "--content", content.Str(), "--data-dir", data.Str()});
         EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
         EXPECT_NE(r.err.find(c.shown), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << "a raw escape byte was printed";
