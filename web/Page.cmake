@@ -39,6 +39,8 @@ add_custom_target(web_icons DEPENDS ${TD_ICONS})
 
 add_dependencies(trolley-dash-web web_font web_icons)
 target_link_libraries(trolley-dash-web PRIVATE game engine_web)
+# GameRunner.cpp is compiled here too, with the version app_core gets.
+target_compile_definitions(trolley-dash-web PRIVATE TD_VERSION="${PROJECT_VERSION}")
 # The page's own files are in LINK_DEPENDS too: the copy and the service worker's hashes below
 # run after the link.
 set(TD_PAGE_SOURCES ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest

@@ -194,9 +194,10 @@ void BuildSoundButton(engine::Scene& scene, Transform& menu, Screens& s,
         s.vibrationButton->SetSettingsDirectory(*settings.settingsDirectory);
 
     if (!settings.analyticsSwitch) return;
-    // Under the sound switch and part of it: the menu shows and hides them together.
-    GameObject& analytics = ButtonObject(scene, "AnalyticsButton", sound.GetTransform(), {1, 0},
-                                         {250, 72}, {-125, -36 - 12}, "button", "");
+    // Beside the sound switch, on its left, and part of it: the menu shows and hides them
+    // together.
+    GameObject& analytics = ButtonObject(scene, "AnalyticsButton", sound.GetTransform(), {0, 0.5f},
+                                         {250, 72}, {-125 - 12, 0}, "button", "");
     RectTransform& caption = Stretched(scene, "AnalyticsButtonCaption", analytics.GetTransform());
     s.analyticsCaption =
         &caption.GetGameObject().AddComponent<Text>(AnalyticsButton::OnText, White, 30);

@@ -54,7 +54,7 @@ struct ScreensSettings {
     engine::AudioClipPtr startClip = nullptr;
     /// Where the sound and vibration switches keep their choices; none: it lasts only this run.
     std::optional<std::filesystem::path> settingsDirectory = std::nullopt;
-    /// An analytics switch under the sound switch (for a game that uploads its reports).
+    /// An analytics switch beside the sound switch (for a game that uploads its reports).
     bool analyticsSwitch = false;
 };
 
