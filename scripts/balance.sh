@@ -6,6 +6,8 @@
 #   scripts/balance.sh [--markdown] [--seeds N] [--jobs J] [--only GLOB] [--content DIR]
 #                      [--binary FILE]
 #
+# --jobs (or TD_JOBS) is how many games run at once, 4 unless told.
+#
 # --only plays only the level files whose names match GLOB (e.g. '0[1-3]*').
 # --markdown prints the table of docs/levels.md instead of the plain one. The binary defaults to
 # build/release/trolley-dash (build it first); the content to the bundled content/.
@@ -15,7 +17,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 binary="$root/build/release/trolley-dash"
 content="$root/content"
 seeds=20
-jobs=6
+jobs="${TD_JOBS:-4}"
 markdown=0
 only='*'
 skills=(0.2 0.5 0.85)

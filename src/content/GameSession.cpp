@@ -137,7 +137,8 @@ struct GameSession::Impl {
         playerSpawner->SetPlayerTemplate(MakePlayerTemplate(content.game, sounds));
         finishSpawner = &spawners.AddComponent<FinishSpawner>();
         finishSpawner->SetFinishZoneTemplace(MakeFinishZoneTemplate(sounds));
-        scene.GetOrAddSystem<engine::AudioSystem>().PlayMusic(sounds->music, 0.35f);
+        scene.GetOrAddSystem<engine::AudioSystem>().PlayMusic(sounds->music,
+                                                              GameSounds::MusicVolume);
         levelsControl = &handlers.AddComponent<LevelsControl>();
         levelsControl->SetSpawner(*levelSpawner);
         return sounds;
@@ -169,6 +170,7 @@ struct GameSession::Impl {
         ScreensSettings screensSettings;
         screensSettings.wallet = wallet;
         screensSettings.tapClip = sounds.tap;
+        screensSettings.startClip = sounds.start;
         screensSettings.settingsDirectory = settings.dataDir;
         screensSettings.analyticsSwitch = !settings.analytics.url.empty();
         screens = BuildScreens(scene, screensSettings);
@@ -190,6 +192,7 @@ struct GameSession::Impl {
         initializer->SetCameraHendler(cameraHendler);
         initializer->SetWallet(wallet);
         initializer->SetDataDirectory(settings.dataDir);
+        initializer->SetSaveCheck(settings.saveCheck);
         initializer->SetAnalyticsClient(analytics.get());
     }
 

@@ -144,6 +144,9 @@ engine::Template MakePlayerTemplate(const GameSettings& game, GameSoundsPtr soun
             audio.SetLostClip(sounds->lost);
             audio.SetBoostClip(sounds->boost);
             audio.SetHitClip(sounds->hit);
+            audio.SetHandedItemClip(sounds->handed);
+            audio.SetGivenAwayClip(sounds->givenAway);
+            audio.SetRampClip(sounds->ramp);
             auto& character = player.AddComponent<Player>();
 
             models::CharacterModel look = models::Character(scene, player.GetTransform());

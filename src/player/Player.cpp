@@ -101,7 +101,8 @@ void Player::OnItemAdded(int price) {
 void Player::OnItemRemoved(int price) {
     _priceAllItems -= price;
     UpdatePrice();
-    if (_audio) _audio->PlayCollectedItemClip();
+    // A good handed over sounds unlike one loaded: it is money on its way, or a loss.
+    if (_audio) _audio->PlayHandedItemClip();
 }
 
 void Player::OnItemLost(int price) {
@@ -113,6 +114,7 @@ void Player::OnItemLost(int price) {
 void Player::ItemSoldFree(int /*price*/) {
     // The good's ItemRemoved has already taken its price off.
     UpdatePrice();
+    if (_audio) _audio->PlayGivenAwayClip();
 }
 
 void Player::OnItemSold(int price) {

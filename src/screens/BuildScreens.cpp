@@ -194,9 +194,10 @@ void BuildSoundButton(engine::Scene& scene, Transform& menu, Screens& s,
         s.vibrationButton->SetSettingsDirectory(*settings.settingsDirectory);
 
     if (!settings.analyticsSwitch) return;
-    // Under the sound switch and part of it: the menu shows and hides them together.
-    GameObject& analytics = ButtonObject(scene, "AnalyticsButton", sound.GetTransform(), {1, 0},
-                                         {250, 72}, {-125, -36 - 12}, "button", "");
+    // Beside the sound switch, on its left, and part of it: the menu shows and hides them
+    // together.
+    GameObject& analytics = ButtonObject(scene, "AnalyticsButton", sound.GetTransform(), {0, 0.5f},
+                                         {250, 72}, {-125 - 12, 0}, "button", "");
     RectTransform& caption = Stretched(scene, "AnalyticsButtonCaption", analytics.GetTransform());
     s.analyticsCaption =
         &caption.GetGameObject().AddComponent<Text>(AnalyticsButton::OnText, White, 30);
@@ -288,13 +289,14 @@ void BuildTransitionScreen(engine::Scene& scene, Transform& root, Screens& s) {
     s.transitionScreen->SetImageTransition(coverImage);
 }
 
-/// Every button clicks audibly.
-void AddButtonSounds(const Screens& s, const engine::AudioClipPtr& tapClip) {
+/// Every button clicks audibly, and the tap that starts a run sounds too.
+void AddButtonSounds(const Screens& s, const ScreensSettings& settings) {
     auto& uiAudio = s.canvas->GetGameObject().AddComponent<engine::AudioSource>();
     for (GameObject* button : {&s.shopButton->GetGameObject(), &s.soundButton->GetGameObject(),
                                &s.vibrationButton->GetGameObject(),
                                &s.restartButton->GetGameObject(), &s.nextButton->GetGameObject()})
-        button->AddComponent<ButtonSound>().SetSound(&uiAudio, tapClip);
+        button->AddComponent<ButtonSound>().SetSound(&uiAudio, settings.tapClip);
+    s.mainMenu->SetStartSound(&uiAudio, settings.startClip);
 }
 
 }  // namespace
@@ -316,7 +318,7 @@ Screens BuildScreens(engine::Scene& scene, const ScreensSettings& settings) {
     BuildWinScreen(scene, root, s);
     BuildMoneyEffect(scene, root, s);
     BuildTransitionScreen(scene, root, s);
-    AddButtonSounds(s, settings.tapClip);
+    AddButtonSounds(s, settings);
 
     s.uiManager->SetMainMenu(*s.mainMenu);
     s.uiManager->SetLoseScreen(*s.loseScreen);

@@ -50,9 +50,11 @@ struct ScreensSettings {
     std::string controlsHint = "Hold and drag to steer";
     /// Played by every button when clicked; none: silent buttons.
     engine::AudioClipPtr tapClip = nullptr;
+    /// Played by the first tap of a run, the one that sets the cart going; none: silent.
+    engine::AudioClipPtr startClip = nullptr;
     /// Where the sound and vibration switches keep their choices; none: it lasts only this run.
     std::optional<std::filesystem::path> settingsDirectory = std::nullopt;
-    /// An analytics switch under the sound switch (for a game that uploads its reports).
+    /// An analytics switch beside the sound switch (for a game that uploads its reports).
     bool analyticsSwitch = false;
 };
 

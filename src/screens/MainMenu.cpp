@@ -1,5 +1,6 @@
 #include "screens/MainMenu.h"
 
+#include "engine/audio/AudioSource.h"
 #include "flow/ITouchHandler.h"
 #include "screens/UIInputData.h"
 #include "screens/common/ControlHeader.h"
@@ -34,7 +35,14 @@ void MainMenu::Initializer(PlayerWallet& playerWallet, const UIInputData& inputD
     _firstTap = _tapHandler->FirstTouch.Add([this] { OnFirstTap(); });
 }
 
+void MainMenu::SetStartSound(engine::AudioSource* source, engine::AudioClipPtr clip) {
+    _startSource.Reset(source);
+    _startClip = std::move(clip);
+}
+
 void MainMenu::OnFirstTap() {
+    if (engine::AudioSource* source = _startSource.Get(); source && _startClip)
+        source->PlayOneShot(_startClip);
     Hide();
 }
 

@@ -7,9 +7,11 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "player/Player.h"
+#include "player/PlayerAudio.h"
 
 void Jumper::OnTriggerEnter(engine::Collider& other) {
     if (!other.GetGameObject().GetComponent<Player>()) return;
+    if (auto* audio = other.GetGameObject().GetComponent<PlayerAudio>()) audio->PlayRampClip();
     StartRoutine(JumpCoroutine(engine::ObjectRef<engine::GameObject>(&other.GetGameObject())));
 }
 

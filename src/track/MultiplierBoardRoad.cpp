@@ -1,5 +1,6 @@
 #include "track/MultiplierBoardRoad.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -78,9 +79,10 @@ void MultiplierBoardRoad::FixedUpdate() {
         if (floor > _lastFloor) {
             _lastFloor = floor;
             if (engine::AudioSource* source = _floorSource.Get(); source && !_floorNotes.empty())
-                source->PlayOneShot(
-                    _floorNotes[static_cast<std::size_t>(_floorsSounded) % _floorNotes.size()],
-                    0.7f);
+                // The notes climb with the character; above the last one it keeps ringing.
+                source->PlayOneShot(_floorNotes[std::min(static_cast<std::size_t>(_floorsSounded),
+                                                         _floorNotes.size() - 1)],
+                                    0.7f);
             ++_floorsSounded;
         }
     }

@@ -25,7 +25,8 @@ public:
 
     // Authored setting: the board template, cloned once per board.
     void SetMultiplierBoard(engine::Template board) { _multiplierBoard = std::move(board); }
-    // Authored setting: the notes played, in turn, for each floor the flying character passes.
+    // Authored setting: the notes played, lowest first, for each floor the flying character
+    // passes; floors above the last note ring the last one.
     void SetFloorSounds(engine::AudioSource* source, std::vector<engine::AudioClipPtr> notes);
 
     /// The character has been thrown up: from now until a board is chosen, every floor (one

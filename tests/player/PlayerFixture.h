@@ -60,6 +60,10 @@ inline engine::Template PlayerTemplate(engine::vec3 start = {0, 0, 0}) {
         audio.SetCollectedMoneyClip(synth::Tone("money", 1200, 0.2f));
         audio.SetSoldClip(synth::Tone("sold", 660, 0.2f));
         audio.SetLostClip(synth::Noise("lost", 0.2f));
+        audio.SetHandedItemClip(synth::Tone("handed", 500, 0.1f));
+        audio.SetGivenAwayClip(synth::Tone("givenAway", 300, 0.2f));
+        audio.SetHitClip(synth::Noise("hit", 0.2f));
+        audio.SetRampClip(synth::Tone("ramp", 200, 0.3f));
         auto& player = root.AddComponent<Player>();
 
         GameObject& look = scene.CreateObject("Body", &root.GetTransform());

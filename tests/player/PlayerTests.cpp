@@ -39,10 +39,14 @@ TEST_F(PlayerTest, TheCargoValueLabelFollowsTheCartsGoods) {
     for (int i = 0; i < 2; ++i) {
         Cart().ItemRemoved.Raise(10);
         Cart().ItemSoldFree.Raise(10);
+        platform.Step();
     }
     EXPECT_EQ(player->PriceAllItems(), 10);
     EXPECT_EQ(Label(), "$10");
-    EXPECT_EQ(Played("collect"), 5u);  // a good leaving plays the collect clip; free sales none
+    // A good given away sounds as a loss, once, and not as one handed over or loaded.
+    EXPECT_EQ(Played("givenAway"), 2u);
+    EXPECT_EQ(Played("handed"), 0u);
+    EXPECT_EQ(Played("collect"), 3u);
     EXPECT_EQ(Played("lost") + Played("sold") + Played("money"), 0u);
     Cart().ItemLost.Raise(25);
     EXPECT_EQ(Label(), "$-15");
@@ -51,7 +55,10 @@ TEST_F(PlayerTest, TheCargoValueLabelFollowsTheCartsGoods) {
     EXPECT_EQ(Label(), "$1K");
     Cart().ItemRemoved.Raise(1);
     EXPECT_EQ(Label(), "$999");
-    Cart().ItemSold.Raise(2);  // a paid order: coins and the sold sound, the label stays
+    platform.Step();
+    EXPECT_EQ(Played("handed"), 1u);     // a good handed to a paying buyer has its own sound
+    EXPECT_EQ(Played("givenAway"), 2u);  // no more than before
+    Cart().ItemSold.Raise(2);            // a paid order: coins and the sold sound, the label stays
     EXPECT_EQ(Label(), "$999");
     EXPECT_EQ(player->PriceAllItems(), 999);
     EXPECT_EQ(Played("sold"), 1u);

@@ -1,11 +1,7 @@
 // The analytics switch of the main menu in the real game: there only where the game uploads its
 // analytics, on until the player turns it off; off, the game writes no more analytics lines and
 // the unsent ones are deleted, and the choice is kept beside the sound's.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -22,6 +18,7 @@
 #include "engine/ui/Text.h"
 #include "screens/SoundSettingsFile.h"
 #include "screens/common/AnalyticsButton.h"
+#include "support/LoopbackPort.h"
 
 namespace fs = std::filesystem;
 
@@ -34,15 +31,7 @@ fs::path BundledContent() {
 
 /// An address where nothing answers: a port of 127.0.0.1 just freed.
 std::string DeadEndpoint() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(s);
-    return "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/";
+    return "http://127.0.0.1:" + std::to_string(testsupport::FreeLoopbackPort()) + "/";
 }
 
 /// One launch of the game on a data folder: the real session, headless.

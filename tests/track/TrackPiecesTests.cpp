@@ -111,6 +111,33 @@ TEST_F(Track, AnObstacleKnocksOutItsDamageInGoodsEarliestFirst) {
     }
 }
 
+TEST_F(Track, AHitSoundsOneClankAndOneLossHoweverManyGoodsItKnocksOut) {
+    Load({1, 2, 3, 4, 5, 6, 7, 8, 9});
+    struct Hit {
+        float z;
+        int damage;
+        std::size_t lost;  // "lost" clips of this hit
+    };
+    const Hit hits[] = {{10, 0, 0}, {20, 1, 1}, {30, 2, 1}, {40, 3, 1}};
+    for (const Hit& h : hits) {
+        SCOPED_TRACE(h.damage);
+        const std::size_t lostBefore = Played("lost"), hitBefore = Played("hit");
+        Piece<Obstacle>("Obstacle", h.z).SetDamage(h.damage);
+        RunTo(h.z + 4);
+        EXPECT_EQ(Played("hit") - hitBefore, 1u);
+        EXPECT_EQ(Played("lost") - lostBefore, h.lost);
+    }
+    EXPECT_EQ(lost.size(), 6u);  // every good knocked out still counts
+}
+
+TEST_F(Track, ARampThrowsTheCharacterUpWithASound) {
+    Piece<Jumper>("Ramp", 10);
+    RunTo(9);
+    EXPECT_EQ(Played("ramp"), 0u);
+    RunTo(11);
+    EXPECT_EQ(Played("ramp"), 1u);
+}
+
 TEST_F(Track, AHitThrowsTheBarrierJoltsTheCartsModelAndShakesTheViewOnly) {
     Load({1, 2, 3});
     Obstacle& obstacle = Piece<Obstacle>("Obstacle", 10);

@@ -41,6 +41,16 @@ std::string UrlEncoded(const std::string& text) {
     return out;
 }
 
+/// The address as a report may show it: no user or password, no query (which can hold them).
+std::string Shown(const std::string& url) {
+    std::string shown = url.substr(0, url.find('?'));
+    const auto host = shown.find("://");
+    const auto at = shown.find('@', host == std::string::npos ? 0 : host + 3);
+    if (host != std::string::npos && at != std::string::npos && at < shown.find('/', host + 3))
+        shown.erase(host + 3, at - host - 2);
+    return shown;
+}
+
 }  // namespace
 
 std::string AnalyticsUploader::InsertUrl(const std::string& url) {
@@ -54,7 +64,7 @@ std::string AnalyticsUploader::InsertUrl(const std::string& url) {
 struct UploadState {
     UploadState(std::filesystem::path queueFile, const std::string& url, std::ostream& out)
         : queue(queueFile, queueFile.parent_path() / AnalyticsUploader::CursorFileName),
-          baseUrl(url),
+          baseUrl(Shown(url)),
           report(out) {}
 
     AnalyticsQueue queue;

@@ -13,7 +13,8 @@ AdaptiveRenderScale::AdaptiveRenderScale(const Settings& settings)
         throw std::out_of_range("adaptive render scale: the range must lie within 0.5..1");
     if (!(s.step > 0) || !(s.targetFps > 0) || s.window < 1 || !(s.hitchMs > 0) ||
         !(s.waitSeconds > 0) || !(s.maxWaitSeconds >= s.waitSeconds))
-        throw std::out_of_range("adaptive render scale: step, target, window and waits must be positive");
+        throw std::out_of_range(
+            "adaptive render scale: step, target, window and waits must be positive");
 }
 
 float AdaptiveRenderScale::Quantize(float scale) const {

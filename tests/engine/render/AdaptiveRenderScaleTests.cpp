@@ -52,8 +52,8 @@ TEST(AdaptiveRenderScale, SteadyDevicesSettleWhereTheyHoldTheirFrameRate) {
     for (const Case& c : {
              Case{"fast: 60 fps at full scale", [](float) { return 16.7; }, 1.0f, 1.0f},
              Case{"hopeless: 5 fps whatever the scale", [](float) { return 200.0; }, 0.5f, 0.5f},
-             Case{"only stalls: every frame longer than a hitch", [](float) { return 400.0; },
-                  1.0f, 1.0f},
+             Case{"only stalls: every frame longer than a hitch", [](float) { return 400.0; }, 1.0f,
+                  1.0f},
              // 4 + 20 s^2 ms holds 55 fps up to s = 0.84: 0.80 holds, 0.85 misses.
              Case{"pixel-bound mid phone", PixelBound(4, 20), 0.8f, 0.85f},
              // 17 fps at full scale, as the software renderer: nothing but the floor holds.
