@@ -55,8 +55,9 @@ TEST_F(WorldLabelsTest, AFarLabelFadesOutInsteadOfShrinking) {
         SCOPED_TRACE(c.depth);
         label.GetTransform().Parent()->SetPosition(vec3(0, 0, c.depth));
         const CameraView view = camera.View(screen.x / screen.y);
-        EXPECT_NEAR(WorldLabels::ReadableAlpha(label, WorldLabels::PixelsPerUnit(label, view, screen)),
-                    c.alpha, 0.02f);
+        EXPECT_NEAR(
+            WorldLabels::ReadableAlpha(label, WorldLabels::PixelsPerUnit(label, view, screen)),
+            c.alpha, 0.02f);
         auto drawn = Lay();
         ASSERT_EQ(drawn.size(), c.alpha > 0 ? 1u : 0u);
         if (drawn.empty()) continue;
