@@ -3,28 +3,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <set>
+#include <string_view>
+#include <system_error>
 
 namespace app {
-
-namespace {
-
-template <class T>
-bool ParseWhole(const std::string& text, T& out) {
-    if (text.empty() || text[0] == '+' || text[0] == '-') return false;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size();
-}
-
-bool ParseReal(const std::string& text, float& out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    double v = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || !std::isfinite(v)) return false;
-    out = static_cast<float>(v);
-    return true;
-}
-
-}  // namespace
 
 std::string UsageText() {
     return "usage: trolley-dash [flags]\n"
@@ -59,124 +43,143 @@ std::string UsageText() {
 
 namespace {
 
-/// One flag of the command line, `--flag value` or `--flag=value`, and the value it takes.
-class FlagReader {
-public:
-    FlagReader(const std::vector<std::string>& args, std::size_t& i) : _args(args), _i(i) {
-        flag = args[i];
-        if (flag.rfind("--", 0) == 0) {
-            auto eq = flag.find('=');
-            if (eq != std::string::npos) {
-                _inlineValue = flag.substr(eq + 1);
-                flag = flag.substr(0, eq);
-            }
-        }
-    }
-
-    std::string Value() {
-        if (_inlineValue) return *_inlineValue;
-        if (_i + 1 >= _args.size()) throw UsageError{flag + " needs a value"};
-        return _args[++_i];
-    }
-    void NoValue() const {
-        if (_inlineValue) throw UsageError{flag + " takes no value"};
-    }
-    UsageError Bad(const std::string& v, const std::string& what) const {
-        return UsageError{flag + " needs " + what + ", got \"" + v + "\""};
-    }
-
-    std::string flag;
-
-private:
-    const std::vector<std::string>& _args;
-    std::size_t& _i;
-    std::optional<std::string> _inlineValue;
+/// The value a flag was given, read once by the kind its flag takes.
+struct FlagValue {
+    std::string text;
+    double real = 0;
+    std::uint64_t whole = 0;
 };
 
-/// The flags that take no value; false for any other flag.
-bool ReadSwitch(FlagReader& r, Options& o) {
-    bool* on = nullptr;
-    if (r.flag == "--help" || r.flag == "-h")
-        on = &o.help;
-    else if (r.flag == "--headless")
-        on = &o.headless;
-    else if (r.flag == "--autoplay")
-        on = &o.autoplay;
-    else if (r.flag == "--stats")
-        on = &o.stats;
-    if (!on) return false;
-    r.NoValue();
-    *on = true;
-    return true;
-}
+enum class FlagKind { Switch, Whole, Real, Path, Address };
 
-/// The flags that take a number; false for any other flag.
-bool ReadNumber(FlagReader& r, Options& o) {
-    const std::string& flag = r.flag;
-    if (flag == "--fps") {
-        std::string v = r.Value();
-        if (!ParseReal(v, o.fps) || o.fps < 1 || o.fps > 1000)
-            throw r.Bad(v, "a frame rate from 1 to 1000");
-    } else if (flag == "--autoplay-skill") {
-        std::string v = r.Value();
-        if (!ParseReal(v, o.autoplaySkill) || o.autoplaySkill < 0 || o.autoplaySkill > 1)
-            throw r.Bad(v, "a skill from 0 to 1");
-    } else if (flag == "--render-scale") {
-        std::string v = r.Value();
-        if (!ParseReal(v, o.renderScale) || o.renderScale < 0.5f || o.renderScale > 1)
-            throw r.Bad(v, "a scale from 0.5 to 1");
-    } else if (flag == "--levels") {
-        std::string v = r.Value();
-        int n = 0;
-        if (!ParseWhole(v, n) || n < 1) throw r.Bad(v, "a whole number of levels, 1 or more");
-        o.levels = n;
-    } else if (flag == "--frames") {
-        std::string v = r.Value();
-        std::uint64_t n = 0;
-        if (!ParseWhole(v, n) || n < 1) throw r.Bad(v, "a whole number of frames, 1 or more");
-        o.frames = n;
-    } else if (flag == "--seed") {
-        std::string v = r.Value();
-        std::uint64_t n = 0;
-        if (!ParseWhole(v, n)) throw r.Bad(v, "a whole number from 0 to 18446744073709551615");
-        o.seed = n;
-    } else {
-        return false;
-    }
-    return true;
-}
+/// One row of the command line: a flag, what its value must be and where it goes. A flag
+/// is a row here and a line in UsageText; nothing else reads the command line.
+struct Flag {
+    std::string_view name;
+    FlagKind kind;
+    double min = 0;  // the range of a Whole or Real value, both ends included
+    double max = 0;
+    const char* needs = "";  // what the value must be, for the error: "a frame rate ..."
+    void (*set)(Options&, const FlagValue&) = nullptr;
+    std::string_view alias = {};
+};
 
-/// The flags that take a path or an address; false for any other flag.
-bool ReadPath(FlagReader& r, Options& o) {
-    const std::string& flag = r.flag;
-    if (flag == "--analytics-url") {
-        std::string v = r.Value();
-        if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0)
-            throw r.Bad(v, "an http:// or https:// address");
-        o.analyticsUrl = v;
-        return true;
-    }
-    if (flag != "--data-dir" && flag != "--content" && flag != "--screenshot") return false;
-    std::string v = r.Value();
-    if (v.empty()) throw r.Bad(v, "a path");
-    if (flag == "--data-dir")
-        o.dataDir = v;
-    else if (flag == "--content")
-        o.contentDir = v;
-    else
-        o.screenshot = v;
-    return true;
+constexpr double MaxWhole = 18446744073709551615.0;
+
+const Flag Flags[] = {
+    {"--help", FlagKind::Switch, 0, 0, "", [](Options& o, const FlagValue&) { o.help = true; },
+     "-h"},
+    {"--headless", FlagKind::Switch, 0, 0, "",
+     [](Options& o, const FlagValue&) { o.headless = true; }},
+    {"--autoplay", FlagKind::Switch, 0, 0, "",
+     [](Options& o, const FlagValue&) { o.autoplay = true; }},
+    {"--stats", FlagKind::Switch, 0, 0, "", [](Options& o, const FlagValue&) { o.stats = true; }},
+    {"--fps", FlagKind::Real, 1, 1000, "a frame rate from 1 to 1000",
+     [](Options& o, const FlagValue& v) { o.fps = static_cast<float>(v.real); }},
+    {"--autoplay-skill", FlagKind::Real, 0, 1, "a skill from 0 to 1",
+     [](Options& o, const FlagValue& v) { o.autoplaySkill = static_cast<float>(v.real); }},
+    {"--render-scale", FlagKind::Real, 0.5, 1, "a scale from 0.5 to 1",
+     [](Options& o, const FlagValue& v) { o.renderScale = static_cast<float>(v.real); }},
+    {"--levels", FlagKind::Whole, 1, std::numeric_limits<int>::max(),
+     "a whole number of levels, 1 or more",
+     [](Options& o, const FlagValue& v) { o.levels = static_cast<int>(v.whole); }},
+    {"--frames", FlagKind::Whole, 1, MaxWhole, "a whole number of frames, 1 or more",
+     [](Options& o, const FlagValue& v) { o.frames = v.whole; }},
+    {"--seed", FlagKind::Whole, 0, MaxWhole, "a whole number from 0 to 18446744073709551615",
+     [](Options& o, const FlagValue& v) { o.seed = v.whole; }},
+    {"--data-dir", FlagKind::Path, 0, 0, "a path",
+     [](Options& o, const FlagValue& v) { o.dataDir = v.text; }},
+    {"--content", FlagKind::Path, 0, 0, "a path",
+     [](Options& o, const FlagValue& v) { o.contentDir = v.text; }},
+    {"--screenshot", FlagKind::Path, 0, 0, "a path",
+     [](Options& o, const FlagValue& v) { o.screenshot = v.text; }},
+    {"--analytics-url", FlagKind::Address, 0, 0, "an http:// or https:// address",
+     [](Options& o, const FlagValue& v) { o.analyticsUrl = v.text; }},
+};
+
+const Flag* FindFlag(std::string_view name) {
+    for (const Flag& f : Flags)
+        if (f.name == name || (!f.alias.empty() && f.alias == name)) return &f;
+    return nullptr;
 }
 
 }  // namespace
 
+std::optional<std::uint64_t> ReadWholeNumber(std::string_view text) {
+    // Digits only: no sign, no space, no other base.
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    std::uint64_t n = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return n;
+}
+
+std::optional<double> ReadDecimalNumber(std::string_view text) {
+    // Digits with at most one point between digits: "60", "0.5"; no sign, exponent or space.
+    const std::size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    auto digits = [](std::string_view s) {
+        return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (!digits(whole) || (point != std::string_view::npos && !digits(fraction)))
+        return std::nullopt;
+    // The text is plain digits and a point by now, which strtod reads the same in any build
+    // (the browser's library has no from_chars for floating point).
+    const std::string digitsOnly(text);
+    char* end = nullptr;
+    const double v = std::strtod(digitsOnly.c_str(), &end);
+    if (end != digitsOnly.c_str() + digitsOnly.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
 Options ParseOptions(const std::vector<std::string>& args) {
     Options o;
+    std::set<std::string_view> given;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        FlagReader r(args, i);
-        if (ReadSwitch(r, o) || ReadNumber(r, o) || ReadPath(r, o)) continue;
-        if (r.flag.rfind("-", 0) == 0) throw UsageError{"unknown flag " + r.flag};
-        throw UsageError{"unexpected argument \"" + r.flag + "\""};
+        std::string name = args[i];
+        std::optional<std::string> inlineValue;
+        if (name.rfind("--", 0) == 0) {
+            if (const auto eq = name.find('='); eq != std::string::npos) {
+                inlineValue = name.substr(eq + 1);
+                name.resize(eq);
+            }
+        }
+        const Flag* flag = FindFlag(name);
+        if (!flag) {
+            if (name.rfind("-", 0) == 0) throw UsageError{"unknown flag " + name};
+            throw UsageError{"unexpected argument \"" + name + "\""};
+        }
+        if (!given.insert(flag->name).second)
+            throw UsageError{std::string(flag->name) + " is given twice; give it once"};
+        FlagValue value;
+        if (flag->kind == FlagKind::Switch) {
+            if (inlineValue) throw UsageError{name + " takes no value"};
+        } else if (inlineValue) {
+            value.text = *inlineValue;
+        } else if (i + 1 < args.size()) {
+            value.text = args[++i];
+        } else {
+            throw UsageError{name + " needs a value"};
+        }
+        bool ok = true;
+        if (flag->kind == FlagKind::Whole) {
+            const std::optional<std::uint64_t> n = ReadWholeNumber(value.text);
+            ok = n && static_cast<double>(*n) >= flag->min && static_cast<double>(*n) <= flag->max;
+            value.whole = n.value_or(0);
+        } else if (flag->kind == FlagKind::Real) {
+            const std::optional<double> v = ReadDecimalNumber(value.text);
+            ok = v && *v >= flag->min && *v <= flag->max;
+            value.real = v.value_or(0);
+        } else if (flag->kind == FlagKind::Path) {
+            ok = !value.text.empty();
+        } else if (flag->kind == FlagKind::Address) {
+            ok = value.text.rfind("http://", 0) == 0 || value.text.rfind("https://", 0) == 0;
+        }
+        if (!ok) throw UsageError{name + " needs " + flag->needs + ", got \"" + value.text + "\""};
+        flag->set(o, value);
     }
     if (o.help) return o;
     if (o.headless && !o.frames && !o.levels)

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace app {
@@ -30,8 +31,16 @@ struct UsageError {
     std::string message;
 };
 
-/// Reads argv[1..]; throws UsageError on an unknown flag, a missing or bad value.
+/// Reads argv[1..]; throws UsageError on an unknown flag, a flag given twice, a missing or bad
+/// value.
 Options ParseOptions(const std::vector<std::string>& args);
+
+/// The one reader of whole numbers on the command line: digits only, up to 2^64-1 ("60"; not
+/// " 60", "+60", "0x10", "6e1").
+std::optional<std::uint64_t> ReadWholeNumber(std::string_view text);
+/// The one reader of other numbers on the command line: digits with at most one point between
+/// digits ("60", "0.5"; not " 60", "+60", "0x10", "1e-400", ".5", "inf").
+std::optional<double> ReadDecimalNumber(std::string_view text);
 
 /// The usage text (several lines, ends with a newline).
 std::string UsageText();

@@ -20,17 +20,19 @@
 #include "content/ContentError.h"
 #include "content/ContentLoader.h"
 #include "content/GameSession.h"
+#include "engine/audio/Haptics.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/web/WebPlatform.h"
 #include "engine/render/Renderer.h"
 #include "flow/BinarySaveSystem.h"
+#include "flow/PlayerWallet.h"
 
 namespace {
 
 // clang-format off
 EM_JS(char*, td_web_url_flags, (), {
     // "?autoplay&levels=2&seed=7" -> "--autoplay\n--levels=2\n--seed=7"
-    var keep = ['autoplay', 'levels', 'frames', 'seed', 'fps', 'stats'];
+    var keep = ['autoplay', 'levels', 'frames', 'seed', 'fps', 'stats', 'render-scale'];
     var flags = [];
     new URLSearchParams(window.location.search).forEach(function(value, key) {
         if (keep.indexOf(key) < 0) return;
@@ -46,6 +48,17 @@ EM_JS(char*, td_web_url_flags, (), {
 EM_JS(double, td_web_url_number, (const char* name, double fallback), {
     var v = new URLSearchParams(window.location.search).get(UTF8ToString(name));
     return v === null || v === "" || isNaN(Number(v)) ? fallback : Number(v);
+});
+
+EM_JS(char*, td_web_analytics_url, (), {
+    // The page's own ?analytics=URL, else the deployment's analyticsUrl setting in index.html.
+    var url = new URLSearchParams(window.location.search).get('analytics') ||
+              (typeof Module.analyticsUrl === 'string' ? Module.analyticsUrl : "");
+    if (url.indexOf("http://") !== 0 && url.indexOf("https://") !== 0) url = "";
+    var size = lengthBytesUTF8(url) + 1;
+    var out = _malloc(size);
+    stringToUTF8(url, out, size);
+    return out;
 });
 
 EM_JS(void, td_web_publish, (const char* json), {
@@ -106,8 +119,15 @@ struct WebGame {
     bool Frame() {
         const bool go = runner->Frame();
         if (!go) runner->Finish();
+        // The screen stays on while a run goes on; in the menus and end screens it may dim.
+        platform->SetKeepAwake(go && session->View().running);
         Publish(!go);
         return go;
+    }
+
+    int Balance() const {
+        const PlayerWallet* wallet = scene->FindFirstObjectOfType<PlayerWallet>();
+        return wallet ? wallet->AmountMoney() : 0;
     }
 
     /// What the page shows of the game to scripts (tests, figures): Module.tdState.
@@ -123,6 +143,8 @@ struct WebGame {
             ",\"running\":" + (view.running ? "true" : "false") +
             ",\"playerX\":" + std::to_string(view.playerX) + ",\"storedSave\":" + storedSave +
             ",\"drawCalls\":" + std::to_string(platform->DrawCalls()) +
+            ",\"balance\":" + std::to_string(Balance()) +
+            ",\"vibrations\":" + std::to_string(scene->GetOrAddSystem<engine::Haptics>().Pulses()) +
             ",\"done\":" + (done ? "true" : "false") + "}";
         td_web_publish(json.c_str());
     }
@@ -157,6 +179,9 @@ int main() {
     web.maxPixelRatio =
         static_cast<float>(std::clamp(td_web_url_number("scale", web.maxPixelRatio), 0.25, 4.0));
     web.antialias = td_web_url_number("aa", 1) != 0;
+    // ?render-scale=S draws the world at S times the canvas's resolution; without it the scale
+    // follows the frame rate.
+    if (td_web_url_number("render-scale", 0) > 0) web.renderScale = o.renderScale;
     // An autoplayed run steps the game like the headless one, so its level lines match.
     if (o.autoplay) web.fixedDelta = 1.0f / o.fps;
     if (!game->platform->Open(web)) {
@@ -171,8 +196,13 @@ int main() {
         return 1;
     }
     game->storedSave = StoredSave();
-    game->session = std::make_unique<content::GameSession>(
-        *game->scene, game->content, content::SessionSettings{engine::WebPlatform::DataDir});
+    content::SessionSettings sessionSettings{engine::WebPlatform::DataDir};
+    char* analyticsUrl = td_web_analytics_url();
+    sessionSettings.analytics.url = analyticsUrl;
+    std::free(analyticsUrl);
+    sessionSettings.analytics.version = app::GameRunner::Version();
+    game->session =
+        std::make_unique<content::GameSession>(*game->scene, game->content, sessionSettings);
     game->runner = std::make_unique<app::GameRunner>(
         game->options, game->content.game.horizontalSpeed, *game->scene, *game->platform,
         *game->session, o.autoplay ? 1.0f / o.fps : 1.0f / 60.0f, launched);

@@ -11,6 +11,8 @@
 
 namespace {
 const engine::Color FreeColor(1, 0, 0, 1);
+const engine::Color PlateColor(0.08f, 0.08f, 0.12f, 0.55f);
+const engine::Color WarningPlateColor(1.0f, 0.86f, 0.25f, 0.95f);
 constexpr float SmilePopDuration = 0.5f;
 }  // namespace
 
@@ -24,6 +26,13 @@ void BuyerDisplay::SetSmile(engine::Image* image) {
     _smile.Reset(image);
 }
 
+void BuyerDisplay::SetPlate(engine::Image* plate) {
+    _plate.Reset(plate);
+}
+void BuyerDisplay::SetWarning(engine::Image* warning) {
+    _warning.Reset(warning);
+}
+
 void BuyerDisplay::Initialize(int orderPrice, int amountItems, const std::string& orderSprite) {
     if (engine::Text* label = _countHeader.Get()) {
         if (orderPrice != 0) {
@@ -34,6 +43,9 @@ void BuyerDisplay::Initialize(int orderPrice, int amountItems, const std::string
         }
     }
     if (_item) _item->SetSprite(orderSprite);
+    const bool free = orderPrice == 0;
+    if (_plate) _plate->SetColor(free ? WarningPlateColor : PlateColor);
+    if (_warning) _warning->GetGameObject().SetActive(free);
     _amountItems = amountItems;
     if (_smile) _smile->GetGameObject().SetActive(false);
 }
@@ -46,6 +58,7 @@ void BuyerDisplay::UpdateCountItems(int currentAmountItems) {
 void BuyerDisplay::ShowSmile() {
     if (_countHeader) _countHeader->GetGameObject().SetActive(false);
     if (_item) _item->GetGameObject().SetActive(false);
+    if (_plate) _plate->GetGameObject().SetActive(false);
     engine::Image* smile = _smile.Get();
     if (!smile) return;
     engine::Transform& t = smile->GetTransform();

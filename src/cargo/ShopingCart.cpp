@@ -34,6 +34,10 @@ std::vector<Item*> ShopingCart::Items() const {
     return out;
 }
 
+void ShopingCart::CloseDisplay() {
+    if (ShoppingCartDisplay* display = _display.Get()) display->Close();
+}
+
 void ShopingCart::Hide() {
     GetGameObject().SetActive(false);
 }

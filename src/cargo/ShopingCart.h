@@ -58,6 +58,8 @@ public:
 
     /// Deactivates the cart's object (at the finish).
     void Hide();
+    /// Takes the cash pop-up off at once: the run is over and its figures go with it.
+    void CloseDisplay();
     /// Starts, on the cart, the paid sale of the buyer's order; ItemSold follows its delivery.
     void TryGetItemForMoney(IBuyer& buyer) override;
     /// Builds the free sale to `buyer`: every good of its name, one per buyer ReceiveDelay. The

@@ -19,6 +19,10 @@ void ShoppingCartDisplay::SetCashHeader(engine::Text* label) {
     _cashHeader.Reset(label);
 }
 
+void ShoppingCartDisplay::SetSignHeader(engine::Text* label) {
+    _signHeader.Reset(label);
+}
+
 void ShoppingCartDisplay::AddCash(int cash) {
     Show();
     if ((cash > 0 && _currentCash < 0) || (cash < 0 && _currentCash > 0)) _currentCash = 0;
@@ -33,6 +37,10 @@ void ShoppingCartDisplay::AppearanceAnimation(const engine::Color& color, int ca
         label->SetText(std::move(text));
         label->SetColor(color);
     }
+    if (engine::Text* sign = _signHeader.Get()) {
+        sign->SetText(cash > 0 ? "+" : "");
+        sign->SetColor(color);
+    }
     if (!_sizeTween.IsActive()) {
         engine::Transform& t = GetTransform();
         _sizeTween = engine::tween::Scale(t, t.LocalScale().x + PulseGrowth, PulseDuration)
@@ -44,6 +52,11 @@ void ShoppingCartDisplay::AppearanceAnimation(const engine::Color& color, int ca
         _hideTween = engine::tween::DelayedCall(
             GetScene(), HideDelay, [this] { Hide(); }, GetLife());
     }
+}
+
+void ShoppingCartDisplay::Close() {
+    _hideTween.Kill();
+    Hide();
 }
 
 void ShoppingCartDisplay::Show() {

@@ -1,12 +1,7 @@
 #include "content/ContentLoader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -17,6 +12,7 @@
 #include <string_view>
 
 #include "content/ItemLooks.h"
+#include "engine/core/Files.h"
 
 namespace content {
 
@@ -352,57 +348,24 @@ CameraView ReadCameraView(const Reader& camera, const char* field) {
     return v;
 }
 
-std::string FileTypeName(mode_t mode) {
-    if (S_ISDIR(mode)) return "a folder";
-    if (S_ISFIFO(mode)) return "a named pipe";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-    if (S_ISSOCK(mode)) return "a socket";
-    return "not a plain file";
-}
-
 /// The whole file; refuses anything but a regular file of at most MaxContentFileSize bytes.
-/// The file is opened without blocking, so a named pipe is refused instead of waited on.
+/// The file is opened without blocking, so a named pipe is refused instead of waited on; a
+/// content folder may keep its files behind links.
 std::string ReadFile(const std::filesystem::path& path) {
-    auto fail = [&](const std::string& problem) -> std::string {
-        throw ContentError(path.string(), "", "", problem);
-    };
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        if (errno == ENOENT) return fail("cannot be read (missing)");
-        return fail(std::string("cannot be opened: ") + std::strerror(errno));
+    engine::FileRead file =
+        engine::ReadRegularFile(path, {.maxBytes = MaxContentFileSize, .followLinks = true});
+    switch (file.status) {
+        case engine::FileRead::Status::Read:
+            return std::move(file.bytes);
+        case engine::FileRead::Status::Missing:
+            throw ContentError(path.string(), "", "", "cannot be read (missing)");
+        case engine::FileRead::Status::TooLarge:
+            throw ContentError(path.string(), "", "",
+                               "is more than the " + std::to_string(MaxContentFileSize) +
+                                   " bytes a content file may have");
+        default:
+            throw ContentError(path.string(), "", "", file.problem);
     }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return fail(std::string("cannot be examined: ") + std::strerror(errno));
-    if (!S_ISREG(st.st_mode))
-        return fail("is " + FileTypeName(st.st_mode) + ", not a regular file");
-    if (st.st_size > static_cast<off_t>(MaxContentFileSize))
-        return fail("is " + std::to_string(st.st_size) + " bytes, more than the " +
-                    std::to_string(MaxContentFileSize) + " a content file may have");
-    // Read until the end, never past one byte over the limit: the file may grow while it is read.
-    std::string text;
-    text.reserve(static_cast<std::size_t>(st.st_size) + 1);
-    char chunk[65536];
-    std::size_t got = 0;
-    while (got <= MaxContentFileSize) {
-        const std::size_t want = std::min(sizeof chunk, MaxContentFileSize + 1 - got);
-        const ssize_t n = ::read(fd, chunk, want);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail(std::string("cannot be read: ") + std::strerror(errno));
-        }
-        if (n == 0) break;
-        text.append(chunk, static_cast<std::size_t>(n));
-        got += static_cast<std::size_t>(n);
-    }
-    if (got > MaxContentFileSize)
-        return fail("is more than the " + std::to_string(MaxContentFileSize) +
-                    " bytes a content file may have");
-    return text;
 }
 
 }  // namespace
@@ -608,11 +571,24 @@ void ReadObjectDetails(const Reader& r, LevelObject& o) {
     }
 }
 
+/// Shops and buyers cost the most to build and to run: each has a cap of its own.
+void CountObject(const Reader& r, ObjectType type, std::size_t& shops, std::size_t& buyers) {
+    auto count = [&](std::size_t& n, std::size_t max, const char* what) {
+        if (++n > max)
+            r.Fail("type", std::string("one ") + what + " too many: a level may have at most " +
+                               std::to_string(max) + " " + what + "s");
+    };
+    if (type == ObjectType::Shop) count(shops, MaxShopsPerLevel, "shop");
+    if (type == ObjectType::Buyer) count(buyers, MaxBuyersPerLevel, "buyer");
+}
+
 void ReadObjects(const Reader& root, const LevelFrame& at, LevelDef& level) {
+    std::size_t shops = 0, buyers = 0;
     root.List("objects", MaxObjectsPerLevel, [&](const json& v, int i) {
         Reader r(v, at.file, "objects[" + std::to_string(i) + "]");
         LevelObject o;
         o.type = ReadObjectType(r);
+        CountObject(r, o.type, shops, buyers);
         ReadObjectZ(r, at, level, o);
         ReadObjectPlace(r, at, o);
         ReadObjectDetails(r, o);

@@ -17,6 +17,12 @@ namespace content {
 constexpr std::size_t MaxContentFileSize = 4 * 1024 * 1024;
 /// Objects of one level: a 200-platform road lined with shops on both sides has a few hundred.
 constexpr std::size_t MaxObjectsPerLevel = 2000;
+/// Shops of one level: each stocks 28 goods, every one a body in the physics world, and a level
+/// at this limit and the others still runs a frame within a phone's budget
+/// (bench/frame_levels.sh).
+constexpr std::size_t MaxShopsPerLevel = 100;
+/// Buyers of one level: each is a character with its own board.
+constexpr std::size_t MaxBuyersPerLevel = 400;
 /// Holes of one level.
 constexpr std::size_t MaxHolesPerLevel = 400;
 /// Kinds of goods in items.json.

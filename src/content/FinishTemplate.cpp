@@ -53,7 +53,7 @@ engine::Template BoardTemplate() {
         // The tower's labels are read as the character passes them, not from the road: far
         // ones keep their true size instead of growing into a pile.
         if (auto* c = canvas.GetGameObject().GetComponent<engine::Canvas>())
-            c->SetMinPixelsPerUnit(0);
+            c->SetReadablePixelsPerUnit(0);
         engine::RectTransform& element =
             engine::ui::CreateElement(s, "Multiplier", canvas.GetTransform());
         element.SetSizeDelta({240, 80});
@@ -93,6 +93,7 @@ engine::Template MakeFinishZoneTemplate(GameSoundsPtr sounds) {
         lineCollider.SetTrigger(true);
         auto& finishLine = line.AddComponent<FinishLine>();
         models::FinishLine(s, root.GetTransform(), RoadWidth);
+        zone.SetArch(&models::FinishArch(s, root.GetTransform(), RoadWidth));
 
         GameObject& stop = Child(s, "Breakpoint", root.GetTransform(), vec3(0, 0, 4));
 

@@ -159,18 +159,27 @@ void BuildBuyer(Scene& scene, Transform& parent, const LevelObject& o, int index
     TriggerBox(zone, vec3(SideZoneWidth, ZoneHeight, o.length));
     auto& buyerZone = zone.AddComponent<BuyerZone>();
 
-    // The board holds the count, the goods picture and the smile side by side: the smile shows
-    // when the other two hide, so it must not be a child of either.
+    // The board holds the goods picture and the count on one plate, the picture just left of
+    // the count, and the smile: the smile shows when the other two hide, so it must not be a
+    // child of either. A free buyer's board also carries a warning sign beside the plate.
     engine::Text& board = engine::ui::CreateWorldLabel(scene, "Board", root.GetTransform(),
                                                        vec3(0, 3.0f, 0), {260, 110}, 0.01f);
+    auto& plate = engine::ui::CreateElement(scene, "Plate", board.GetTransform());
+    plate.SetSizeDelta({250, 104});
+    auto& plateImage = plate.GetGameObject().AddComponent<engine::Image>("rounded");
+    auto& picture = engine::ui::CreateElement(scene, "Picture", board.GetTransform());
+    picture.SetSizeDelta({84, 84}).SetAnchoredPosition({-72, 0});
+    auto& pictureImage = picture.GetGameObject().AddComponent<engine::Image>();
     auto& countRect = engine::ui::CreateElement(scene, "Count", board.GetTransform());
-    countRect.SetSizeDelta({260, 110});
+    countRect.SetPivot({0, 0.5f}).SetSizeDelta({150, 110}).SetAnchoredPosition({-24, 0});
     auto& count = countRect.GetGameObject().AddComponent<engine::Text>();
     count.SetFontSize(60);
+    count.SetAlignment(engine::TextAlignment::MiddleLeft);
     count.SetOutline(engine::ui::WorldLabelOutline);
-    auto& picture = engine::ui::CreateElement(scene, "Picture", board.GetTransform());
-    picture.SetAnchor({0, 0.5f}).SetSizeDelta({90, 90}).SetAnchoredPosition({-50, 0});
-    auto& pictureImage = picture.GetGameObject().AddComponent<engine::Image>();
+    auto& warning = engine::ui::CreateElement(scene, "Warning", board.GetTransform());
+    warning.SetSizeDelta({90, 90}).SetAnchoredPosition({-175, 0});
+    auto& warningImage = warning.GetGameObject().AddComponent<engine::Image>("warning");
+    warning.GetGameObject().SetActive(false);
     auto& smile = engine::ui::CreateElement(scene, "Smile", board.GetTransform());
     smile.SetSizeDelta({110, 110});
     auto& smileImage = smile.GetGameObject().AddComponent<engine::Image>();
@@ -178,6 +187,8 @@ void BuildBuyer(Scene& scene, Transform& parent, const LevelObject& o, int index
     display.SetCountHeader(&count);
     display.SetItem(&pictureImage);
     display.SetSmile(&smileImage);
+    display.SetPlate(&plateImage);
+    display.SetWarning(&warningImage);
     display.SetSpriteSmiles({"smile_happy", "smile_grin", "smile_wink"});
 
     auto& buyer = root.AddComponent<Buyer>();
@@ -246,6 +257,7 @@ void BuildScenery(Scene& scene, Transform& parent, const LevelDef& level) {
         float half = std::max(o.length, 3.0f) * 0.5f;
         plan.busy[o.side == Side::Left ? 0 : 1].push_back({o.z - half, o.z + half});
     }
+    for (const Hole& h : level.holes) plan.gaps.push_back({h.z, h.z + h.length});
     plan.seed = static_cast<std::uint32_t>(level.platforms * 7919 + level.objects.size() * 31 + 1);
     models::Street(scene, parent, plan);
 }

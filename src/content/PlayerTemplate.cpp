@@ -10,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIBuild.h"
 #include "player/Player.h"
@@ -27,6 +28,11 @@ using engine::Scene;
 using engine::Transform;
 using engine::vec3;
 
+// The cargo value over the character, and how far right of it the cart's pop-up begins (past
+// the value's own "$999"); the pop-up's label is 2.4 wide and reads from its left edge.
+const vec3 PriceLabelAt(0, 3.2f, 0.6f);
+constexpr float PopUpBeside = 1.25f;
+
 GameObject& SolidBox(Scene& scene, const std::string& name, Transform& parent, vec3 position,
                      vec3 size) {
     GameObject& o = scene.CreateObject(name, &parent);
@@ -43,7 +49,7 @@ ShopingCart& BuildCart(Scene& scene, Transform& player) {
     // The cart's own collider is the low bed the goods rest on; zones, obstacles, pickups and
     // boosters find the cart through it.
     auto& bed = cart.AddComponent<engine::BoxCollider>();
-    bed.SetSize(vec3(1.5f, 0.5f, 1.8f));
+    bed.SetSize(vec3(2 * CartHalfWidth, 0.5f, 1.8f));
     bed.SetCenter(vec3(0, 0.35f, 0.2f));
     // The walls' colliders stand outside the model's rims and reach well above them: thick enough
     // that nothing moving inside the bed passes through in a step, and high enough that a heap of
@@ -70,14 +76,24 @@ ShopingCart& BuildCart(Scene& scene, Transform& player) {
     wreck.SetActive(false);
 
     // The pop-up pulses its own scale, so it sits at scale 1 above a label that turns canvas
-    // units into world units.
+    // units into world units. It stands beside the cargo value, at its height, and reads
+    // "+$12" from its origin rightwards: what just came in, next to what the cart holds.
     GameObject& popUp = scene.CreateObject("Cash pop-up", &cart.GetTransform());
-    popUp.GetTransform().SetLocalPosition(vec3(0, 2.6f, 0.2f));
+    popUp.GetTransform().SetLocalPosition(PriceLabelAt - vec3(0, 0, CartForward) +
+                                          vec3(PopUpBeside + 1.2f, 0, 0));
     engine::Text& cash = engine::ui::CreateWorldLabel(scene, "Cash", popUp.GetTransform(), vec3(0),
                                                       {240, 90}, 0.01f);
-    cash.SetFontSize(64);
+    cash.SetFontSize(50);
+    cash.SetAlignment(engine::TextAlignment::MiddleLeft);
+    auto& signRect = engine::ui::CreateElement(scene, "Sign", cash.GetTransform());
+    signRect.SetAnchor({0, 0.5f}).SetPivot({1, 0.5f}).SetSizeDelta({40, 90});
+    auto& sign = signRect.GetGameObject().AddComponent<engine::Text>();
+    sign.SetFontSize(50);
+    sign.SetAlignment(engine::TextAlignment::MiddleRight);
+    sign.SetOutline(engine::ui::WorldLabelOutline);
     auto& display = popUp.AddComponent<ShoppingCartDisplay>();
     display.SetCashHeader(&cash);
+    display.SetSignHeader(&sign);
     popUp.SetActive(false);
 
     auto& shopingCart = cart.AddComponent<ShopingCart>();
@@ -117,6 +133,7 @@ engine::Template MakePlayerTemplate(const GameSettings& game, GameSoundsPtr soun
             movement.SetForwardSpeed(game.forwardSpeed);
             movement.SetForwardSpeedBoost(game.forwardSpeedBoost);
             movement.SetHorizontalSpeed(game.horizontalSpeed);
+            movement.SetEdgeInset(CartHalfWidth);
 
             auto& source = player.AddComponent<engine::AudioSource>();
             auto& audio = player.AddComponent<PlayerAudio>();
@@ -136,7 +153,7 @@ engine::Template MakePlayerTemplate(const GameSettings& game, GameSoundsPtr soun
             GameObject& check = scene.CreateObject("Ground check", &player.GetTransform());
 
             engine::Text& price = engine::ui::CreateWorldLabel(
-                scene, "Price", player.GetTransform(), vec3(0, 3.2f, 0.6f), {240, 90}, 0.01f);
+                scene, "Price", player.GetTransform(), PriceLabelAt, {240, 90}, 0.01f);
             price.SetFontSize(56);
             auto& priceDisplay = price.GetGameObject().AddComponent<PlayerPriceDisplay>();
             priceDisplay.SetPriceHeader(&price);

@@ -5,13 +5,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
-#include <fstream>
+#include <cstdio>
 #include <iostream>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
-#include <vector>
+
+#include "engine/core/Files.h"
+#include "engine/core/Report.h"
 
 namespace {
 
@@ -139,22 +140,19 @@ private:
     std::size_t _pos = 0;
 };
 
-std::string ErrnoText() {
-    return std::strerror(errno);
-}
-
-// Writes all of `bytes` to `fd`, retrying short writes and interruptions.
-bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, bytes, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes += n;
-        size -= static_cast<std::size_t>(n);
+/// Renames `from` to `to` unless something is called `to` already; false (errno EEXIST) then.
+bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;  // else a file system without it
+#endif
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return false;
     }
-    return true;
+    return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 }  // namespace
@@ -165,9 +163,10 @@ BinarySaveSystem::BinarySaveSystem(const std::filesystem::path& dataDirectory)
 BinarySaveSystem::BinarySaveSystem(const std::filesystem::path& dataDirectory, std::ostream& report)
     : _filePath(dataDirectory / FileName), _report(report) {}
 
-std::filesystem::path BinarySaveSystem::CorruptPath() const {
+std::filesystem::path BinarySaveSystem::CorruptPath(int n) const {
     std::filesystem::path p = _filePath;
     p += ".corrupt";
+    if (n > 1) p += "-" + std::to_string(n);
     return p;
 }
 
@@ -258,108 +257,101 @@ std::optional<SaveData> BinarySaveSystem::Decode(std::span<const std::uint8_t> b
 
 void BinarySaveSystem::Save(const SaveData& data) {
     const auto bytes = Encode(data);
-    const std::filesystem::path directory = _filePath.parent_path();
-    // A name of its own for every write, so two writers never rename each other's file away.
-    std::string pattern = _filePath.string() + ".tmp-XXXXXX";
-    std::filesystem::path temporary;
-    bool created = false;
-
-    auto fail = [&](const std::string& step) {
-        const std::string why = ErrnoText();
-        if (created) ::unlink(temporary.c_str());
-        throw std::runtime_error("cannot write the save file " + _filePath.string() + ": " + step +
-                                 ": " + why);
+    auto refuse = [&](const std::string& why) {
+        throw std::runtime_error("cannot write the save file " + _filePath.string() + ": " + why);
     };
-
+    if (!_keptProblem.empty()) refuse(_keptProblem);
+    if (_writeCheck) {
+        if (std::string why = _writeCheck(); !why.empty()) refuse(why);
+    }
+    const std::filesystem::path directory = _filePath.parent_path();
     std::error_code ec;
     if (!directory.empty()) {
         std::filesystem::create_directories(directory, ec);
-        if (ec) {
-            throw std::runtime_error("cannot write the save file " + _filePath.string() +
-                                     ": cannot create its folder: " + ec.message());
-        }
+        if (ec) refuse("cannot create its folder: " + ec.message());
     }
+    const std::string problem = engine::WriteFileAtomically(
+        _filePath, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (!problem.empty()) refuse(problem);
+}
 
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) fail("cannot create a temporary file next to it");
-    temporary = pattern;
-    created = true;
-    if (::fchmod(fd, 0644) != 0) {
-        const int saved = errno;
-        ::close(fd);
-        errno = saved;
-        fail("cannot set the temporary file's permissions");
+std::string BinarySaveSystem::CheckBeforeStart() const {
+    const engine::FileRead file = engine::ReadRegularFile(_filePath, {.maxBytes = MaxReadSize});
+    if (file.status == engine::FileRead::Status::Unreadable) {
+        return "the save file " + _filePath.string() + " " + file.problem +
+               "; it is left as it is: make it readable (or start with another --data-dir)";
     }
-    if (!WriteAll(fd, bytes.data(), bytes.size())) {
-        const int saved = errno;
-        ::close(fd);
-        errno = saved;
-        fail("write failed");
+    if (std::string why = engine::CheckAtomicWrite(_filePath); !why.empty())
+        return "the save file " + _filePath.string() + " cannot be written: " + why;
+    if (file.status == engine::FileRead::Status::NotAFile && !FreeCorruptPath()) {
+        return "the save file " + _filePath.string() + " " + file.problem +
+               ", and it cannot be moved aside: " + std::to_string(MaxCorruptCopies) +
+               " damaged copies are kept next to it already; remove those to go on";
     }
-    if (::fsync(fd) != 0) {
-        const int saved = errno;
-        ::close(fd);
-        errno = saved;
-        fail("flush failed");
-    }
-    if (::close(fd) != 0) fail("close failed");
-    if (::rename(temporary.c_str(), _filePath.c_str()) != 0) fail("cannot replace the old file");
+    return {};
+}
 
-    // Make the rename itself durable; a failure here leaves a complete file either way.
-    const int dirFd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
+std::optional<std::filesystem::path> BinarySaveSystem::FreeCorruptPath() const {
+    for (int n = 1; n <= MaxCorruptCopies; ++n) {
+        const std::filesystem::path p = CorruptPath(n);
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0 && errno == ENOENT) return p;
     }
+    return std::nullopt;
 }
 
 SaveData BinarySaveSystem::Load() {
-    std::error_code ec;
-    const auto status = std::filesystem::status(_filePath, ec);
-    if (ec || status.type() == std::filesystem::file_type::not_found) {
-        if (ec && ec != std::errc::no_such_file_or_directory) {
-            _report << "Save file " << _filePath.string() << " cannot be examined (" << ec.message()
-                    << "); starting from the first level with no money.\n";
-        }
-        return SaveData(0, 0);
-    }
-
+    _keptProblem.clear();
+    const engine::FileRead file = engine::ReadRegularFile(_filePath, {.maxBytes = MaxReadSize});
     std::string problem;
-    std::optional<SaveData> data;
-    if (status.type() != std::filesystem::file_type::regular) {
-        problem = "it is not a regular file";
-    } else {
-        std::ifstream in(_filePath, std::ios::binary);
-        if (!in) {
-            problem = "it cannot be opened (" + ErrnoText() + ")";
-        } else {
-            std::vector<std::uint8_t> bytes(MaxReadSize + 1);
-            in.read(reinterpret_cast<char*>(bytes.data()),
-                    static_cast<std::streamsize>(bytes.size()));
-            if (in.bad()) {
-                problem = "it cannot be read";
-            } else {
-                bytes.resize(static_cast<std::size_t>(in.gcount()));
-                if (bytes.size() > MaxReadSize) {
-                    problem = "it is longer than " + std::to_string(MaxReadSize) +
-                              " bytes, far too long for a save";
-                } else {
-                    data = Decode(bytes, problem);
-                }
-            }
+    switch (file.status) {
+        case engine::FileRead::Status::Missing:
+            return SaveData(0, 0);
+        case engine::FileRead::Status::Unreadable:
+            // There, but not readable now: the progress in it may be fine. Keep it, and never
+            // write over what was not read.
+            _keptProblem = "the save file there " + file.problem + " and was not read; it is kept";
+            _report << "Save file " << engine::EscapeControlBytes(_filePath.string()) << " "
+                    << file.problem
+                    << ". It is left as it is, and this run does not save over it.\n";
+            _report.flush();
+            return SaveData(0, 0);
+        case engine::FileRead::Status::Read: {
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(file.bytes.data());
+            if (std::optional<SaveData> data = Decode({bytes, file.bytes.size()}, problem))
+                return *data;
+            break;
         }
+        case engine::FileRead::Status::TooLarge:
+            problem = "it is longer than " + std::to_string(MaxReadSize) +
+                      " bytes, far too long for a save";
+            break;
+        case engine::FileRead::Status::NotAFile:
+            problem = "it " + file.problem;
+            break;
     }
-    if (data) return *data;
 
-    const std::filesystem::path aside = CorruptPath();
-    _report << "Save file " << _filePath.string() << " is unusable: " << problem << ". ";
-    std::filesystem::rename(_filePath, aside, ec);
-    if (ec) {
-        _report << "It could not be moved aside (" << ec.message() << ").";
-    } else {
-        _report << "Moved it aside to " << aside.filename().string() << ".";
-    }
+    _report << "Save file " << engine::EscapeControlBytes(_filePath.string())
+            << " is unusable: " << problem << ". ";
+    MoveAside();
     _report << " Starting from the first level with no money.\n";
     _report.flush();
     return SaveData(0, 0);
+}
+
+void BinarySaveSystem::MoveAside() {
+    // Each damaged file keeps a name of its own: an earlier one is never overwritten.
+    for (int n = 1; n <= MaxCorruptCopies; ++n) {
+        const std::filesystem::path aside = CorruptPath(n);
+        if (RenameNoReplace(_filePath, aside)) {
+            _report << "Moved it aside to " << aside.filename().string() << ".";
+            return;
+        }
+        if (errno != EEXIST) {
+            _report << "It could not be moved aside (" << engine::ErrnoText(errno) << ").";
+            return;
+        }
+    }
+    _report << "It could not be moved aside: " << MaxCorruptCopies
+            << " damaged copies are kept next to it already.";
 }

@@ -1,6 +1,7 @@
 #include "player/PlayerAudio.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/Haptics.h"
 #include "engine/core/Scene.h"
 
 void PlayerAudio::SetAudioSource(engine::AudioSource* source) {
@@ -35,6 +36,8 @@ void PlayerAudio::PlayBoostClip() {
 }
 void PlayerAudio::PlayHitClip() {
     Play(_hitClip);
+    // A hit is felt as well as heard (where the device can vibrate and the player lets it).
+    GetScene().GetOrAddSystem<engine::Haptics>().Pulse(engine::Haptics::Short);
 }
 void PlayerAudio::PlayRampClip() {
     Play(_rampClip);

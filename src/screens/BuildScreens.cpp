@@ -14,6 +14,7 @@
 #include "screens/common/RewardDisplay.h"
 #include "screens/common/ShopButton.h"
 #include "screens/common/SoundButton.h"
+#include "screens/common/VibrationButton.h"
 #include "screens/common/WalletDisplay.h"
 #include "screens/lose/LevelFailedTitle.h"
 #include "screens/lose/RestartButton.h"
@@ -35,7 +36,7 @@ namespace {
 
 const Color White(1, 1, 1, 1);
 const Color Gold(1.0f, 0.84f, 0.2f, 1);
-const Color Backdrop(0, 0, 0, 0.55f);
+const Color BackdropColor(0, 0, 0, 0.6f);
 const Color ButtonFace(1.0f, 0.55f, 0.12f, 1);  // white captions read on it
 
 RectTransform& Element(engine::Scene& scene, const std::string& name, Transform& parent,
@@ -67,6 +68,17 @@ Image& Picture(GameObject& o, std::string sprite, Color color = White, bool catc
     Image& image = o.AddComponent<Image>(std::move(sprite), color);
     image.SetRaycastTarget(catches);
     return image;
+}
+
+/// The screens' titles read in one style, whatever case their texts are written in.
+Text& Title(Text& text) {
+    text.SetCase(engine::TextCase::TitleCase);
+    return OverWorld(text);
+}
+
+/// An end screen's dimming of the street: nothing of the world's labels shows through it.
+void Backdrop(GameObject& screen) {
+    Picture(screen, "", BackdropColor, true).SetCoversWorld(true);
 }
 
 /// The centre of a button that is fully shown and can be pressed.
@@ -141,7 +153,7 @@ void BuildShopButton(engine::Scene& scene, Transform& menu, Screens& s, const st
 void BuildHeaders(engine::Scene& scene, Transform& menu, Screens& s, const std::string& hintText) {
     RectTransform& header =
         Element(scene, "LevelHeader", menu, {0.5f, 1}, {0.5f, 1}, {560, 110}, {0, -200});
-    s.levelHeaderText = &OverWorld(header.GetGameObject().AddComponent<Text>("Level 1", White, 80));
+    s.levelHeaderText = &Title(header.GetGameObject().AddComponent<Text>("Level 1", White, 80));
     s.levelHeader = &header.GetGameObject().AddComponent<LevelHeader>();
     s.levelHeader->SetHeader(*s.levelHeaderText);
 
@@ -167,10 +179,25 @@ void BuildSoundButton(engine::Scene& scene, Transform& menu, Screens& s,
     s.soundButton->SetCaption(*s.soundCaption);
     if (settings.settingsDirectory)
         s.soundButton->SetSettingsDirectory(*settings.settingsDirectory);
+
+    // The vibration switch under it (under the analytics switch when there is one), both
+    // right-aligned with it.
+    const float below = settings.analyticsSwitch ? 84.0f : 0.0f;
+    GameObject& vibration = ButtonObject(scene, "VibrationButton", sound.GetTransform(), {1, 0},
+                                         {230, 72}, {-115, -36 - 12 - below}, "button", "");
+    RectTransform& vibrationCaption =
+        Stretched(scene, "VibrationButtonCaption", vibration.GetTransform());
+    s.vibrationButton = &vibration.AddComponent<VibrationButton>();
+    s.vibrationButton->SetCaption(
+        vibrationCaption.GetGameObject().AddComponent<Text>(VibrationButton::OnText, White, 30));
+    if (settings.settingsDirectory)
+        s.vibrationButton->SetSettingsDirectory(*settings.settingsDirectory);
+
     if (!settings.analyticsSwitch) return;
-    // Under the sound switch and part of it: the menu shows and hides them together.
-    GameObject& analytics = ButtonObject(scene, "AnalyticsButton", sound.GetTransform(), {1, 0},
-                                         {250, 72}, {-125, -36 - 12}, "button", "");
+    // Beside the sound switch, on its left, and part of it: the menu shows and hides them
+    // together.
+    GameObject& analytics = ButtonObject(scene, "AnalyticsButton", sound.GetTransform(), {0, 0.5f},
+                                         {250, 72}, {-125 - 12, 0}, "button", "");
     RectTransform& caption = Stretched(scene, "AnalyticsButtonCaption", analytics.GetTransform());
     s.analyticsCaption =
         &caption.GetGameObject().AddComponent<Text>(AnalyticsButton::OnText, White, 30);
@@ -198,19 +225,20 @@ void BuildMainMenu(engine::Scene& scene, Transform& root, Screens& s,
 
 void BuildLoseScreen(engine::Scene& scene, Transform& root, Screens& s) {
     RectTransform& lose = Stretched(scene, "LoseScreen", root);
-    Picture(lose.GetGameObject(), "", Backdrop, true);
+    Backdrop(lose.GetGameObject());
     s.loseScreen = &lose.GetGameObject().AddComponent<LoseScreen>();
     RectTransform& failed = Element(scene, "LevelFailedTitle", lose.GetTransform(), {0.5f, 0.5f},
                                     {0.5f, 0.5f}, {600, 300}, {0, 250});
     s.levelFailedTitle = &failed.GetGameObject().AddComponent<LevelFailedTitle>();
     // The end screens' titles sit on a thin backdrop over the street: they get the rim too.
-    s.titleLevel = &OverWorld(Label(scene, "TitleLevel", failed.GetTransform(), {0.5f, 1},
-                                    {600, 120}, {0, -60}, "level 1", 90));
-    s.titleFailed = &OverWorld(Label(scene, "TitleFailed", failed.GetTransform(), {0.5f, 0},
-                                     {600, 140}, {0, 70}, "Failed", 110, Color(1, 0.3f, 0.25f, 1)));
+    s.titleLevel = &Title(Label(scene, "TitleLevel", failed.GetTransform(), {0.5f, 1}, {600, 120},
+                                {0, -60}, "level 1", 90));
+    s.titleFailed = &Title(Label(scene, "TitleFailed", failed.GetTransform(), {0.5f, 0}, {600, 140},
+                                 {0, 70}, "Failed", 110, Color(1, 0.3f, 0.25f, 1)));
     s.levelFailedTitle->SetTitles(*s.titleLevel, *s.titleFailed);
-    GameObject& restart = ButtonObject(scene, "RestartButton", lose.GetTransform(), {0.5f, 0.5f},
-                                       {380, 140}, {0, -250}, "button", "Restart");
+    // Low on the screen: the wreck and the character lie in the middle, below the titles.
+    GameObject& restart = ButtonObject(scene, "RestartButton", lose.GetTransform(), {0.5f, 0},
+                                       {380, 140}, {0, 170}, "button", "Restart");
     s.restartButton = &restart.AddComponent<RestartButton>();
     s.loseScreen->SetLevelFailedTitle(*s.levelFailedTitle);
     s.loseScreen->SetRestartButton(*s.restartButton);
@@ -218,11 +246,11 @@ void BuildLoseScreen(engine::Scene& scene, Transform& root, Screens& s) {
 
 void BuildWinScreen(engine::Scene& scene, Transform& root, Screens& s) {
     RectTransform& win = Stretched(scene, "WinScreen", root);
-    Picture(win.GetGameObject(), "", Backdrop, true);
+    Backdrop(win.GetGameObject());
     s.winScreen = &win.GetGameObject().AddComponent<WinScreen>();
     RectTransform& title = Element(scene, "LevelCompletedTitle", win.GetTransform(), {0.5f, 0.5f},
                                    {0.5f, 0.5f}, {640, 260}, {0, 300});
-    OverWorld(title.GetGameObject().AddComponent<Text>(LevelCompletedTitle::TitleText, Gold, 96));
+    Title(title.GetGameObject().AddComponent<Text>(LevelCompletedTitle::TitleText, Gold, 96));
     s.levelCompletedTitle = &title.GetGameObject().AddComponent<LevelCompletedTitle>();
     RectTransform& reward = Element(scene, "RewardDisplay", win.GetTransform(), {0.5f, 0.5f},
                                     {0.5f, 0.5f}, {420, 120}, {0, 20});
@@ -265,6 +293,7 @@ void BuildTransitionScreen(engine::Scene& scene, Transform& root, Screens& s) {
 void AddButtonSounds(const Screens& s, const ScreensSettings& settings) {
     auto& uiAudio = s.canvas->GetGameObject().AddComponent<engine::AudioSource>();
     for (GameObject* button : {&s.shopButton->GetGameObject(), &s.soundButton->GetGameObject(),
+                               &s.vibrationButton->GetGameObject(),
                                &s.restartButton->GetGameObject(), &s.nextButton->GetGameObject()})
         button->AddComponent<ButtonSound>().SetSound(&uiAudio, settings.tapClip);
     s.mainMenu->SetStartSound(&uiAudio, settings.startClip);

@@ -38,6 +38,7 @@ class RestartButton;
 class RewardDisplay;
 class ShopButton;
 class SoundButton;
+class VibrationButton;
 class AnalyticsButton;
 class WalletDisplay;
 
@@ -51,9 +52,9 @@ struct ScreensSettings {
     engine::AudioClipPtr tapClip = nullptr;
     /// Played by the first tap of a run, the one that sets the cart going; none: silent.
     engine::AudioClipPtr startClip = nullptr;
-    /// Where the sound switch keeps its choice; none: it lasts only this run.
+    /// Where the sound and vibration switches keep their choices; none: it lasts only this run.
     std::optional<std::filesystem::path> settingsDirectory = std::nullopt;
-    /// An analytics switch under the sound switch (for a game that uploads its reports).
+    /// An analytics switch beside the sound switch (for a game that uploads its reports).
     bool analyticsSwitch = false;
 };
 
@@ -72,6 +73,8 @@ struct Screens {
     ControlHeader* controlHeader = nullptr;
     SoundButton* soundButton = nullptr;
     engine::Text* soundCaption = nullptr;
+    /// Under the sound switch, inside its object: shown and hidden with it.
+    VibrationButton* vibrationButton = nullptr;
     AnalyticsButton* analyticsButton = nullptr;  // none unless asked for
     engine::Text* analyticsCaption = nullptr;
     LoseScreen* loseScreen = nullptr;

@@ -1,15 +1,14 @@
 #include "screens/SoundSettingsFile.h"
 
-#include <chrono>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <system_error>
+
+#include "engine/core/Files.h"
 
 namespace {
 
 // More than any settings file of ours can hold: anything longer is not ours.
-constexpr std::uintmax_t MaxFileSize = 1024;
+constexpr std::size_t MaxFileSize = 1024;
 
 std::string Trim(const std::string& s) {
     const auto first = s.find_first_not_of(" \t\r\n");
@@ -23,24 +22,19 @@ SoundSettingsFile::SoundSettingsFile(std::filesystem::path directory)
     : _path(std::move(directory) / FileName) {}
 
 std::optional<std::string> SoundSettingsFile::ReadText(const char* fallback) {
-    std::error_code ec;
-    const auto status = std::filesystem::status(_path, ec);
-    if (ec || status.type() == std::filesystem::file_type::not_found) return std::string();
-    if (status.type() != std::filesystem::file_type::regular) {
-        _problem = _path.string() + ": not a regular file; " + fallback;
-        return std::nullopt;
+    const engine::FileRead file = engine::ReadRegularFile(_path, {.maxBytes = MaxFileSize});
+    switch (file.status) {
+        case engine::FileRead::Status::Read:
+            return file.bytes;
+        case engine::FileRead::Status::Missing:
+            return std::string();
+        case engine::FileRead::Status::TooLarge:
+            _problem = _path.string() + ": too large for a settings file; " + fallback;
+            return std::nullopt;
+        default:
+            _problem = _path.string() + ": " + file.problem + "; " + fallback;
+            return std::nullopt;
     }
-    const auto size = std::filesystem::file_size(_path, ec);
-    if (ec || size > MaxFileSize) {
-        _problem = _path.string() + ": too large for a settings file; " + fallback;
-        return std::nullopt;
-    }
-    std::ifstream in(_path, std::ios::binary);
-    if (!in) {
-        _problem = _path.string() + ": cannot be read; " + fallback;
-        return std::nullopt;
-    }
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 bool SoundSettingsFile::LoadSoundOn() {
@@ -52,7 +46,7 @@ bool SoundSettingsFile::LoadSoundOn() {
     if (!_problem.empty()) return true;
     if (!on) {
         // A file of ours that keeps another switch only says nothing about the sound.
-        if (!LoadSwitch("analytics") && _problem.empty())
+        if (!LoadSwitch("analytics") && !LoadSwitch("vibration") && _problem.empty())
             _problem = _path.string() + ": no field \"sound\"; sound stays on";
         return true;
     }
@@ -106,26 +100,8 @@ bool SoundSettingsFile::SaveSwitch(const std::string& key, bool on) {
     }
     _problem.clear();
     if (!replaced) kept += value + '\n';
-    // A name of its own per write, so two writers never rename each other's file away.
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    std::ostringstream tmpName;
-    tmpName << FileName << ".tmp-" << std::hex << stamp << '-' << this;
-    const std::filesystem::path tmp = _path.parent_path() / tmpName.str();
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << kept;
-        out.flush();
-        if (!out) {
-            _problem = _path.string() + ": cannot write the settings";
-            std::filesystem::remove(tmp, ec);
-            return false;
-        }
-    }
-    std::filesystem::rename(tmp, _path, ec);
-    if (ec) {
-        _problem = _path.string() + ": cannot replace the old settings (" + ec.message() + ")";
-        std::filesystem::remove(tmp, ec);
-        return false;
-    }
-    return true;
+    const std::string why = engine::WriteFileAtomically(_path, kept);
+    if (why.empty()) return true;
+    _problem = _path.string() + ": cannot write the settings (" + why + ")";
+    return false;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The player's switches (sound, analytics), kept between launches in their own small text file
-// next to the save file, a line each ("sound=on", "analytics=off"). A missing file means sound
-// on; a broken one too, with the reason kept for the caller to report.
+// The player's switches (sound, vibration, analytics), kept between launches in their own small
+// text file next to the save file, a line each ("sound=on", "analytics=off"). A missing file means
+// sound on; a broken one too, with the reason kept for the caller to report.
 
 #include <filesystem>
 #include <optional>

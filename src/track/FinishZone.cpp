@@ -6,6 +6,7 @@
 
 #include "cargo/ShopingCart.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/Haptics.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Rigidbody.h"
@@ -35,6 +36,10 @@ void FinishZone::SetBoardRoad(MultiplierBoardRoad* boardRoad) {
 
 void FinishZone::SetAudioSource(engine::AudioSource* audioSource) {
     _audioSource.Reset(audioSource);
+}
+
+void FinishZone::SetArch(engine::GameObject* arch) {
+    _arch.Reset(arch);
 }
 
 void FinishZone::SetBox(Box* box) {
@@ -70,6 +75,9 @@ void FinishZone::OnPlayerFinished(Player& player) {
     _player.Reset(&player);
     _powerForce = std::clamp(player.PriceAllItems() / 2, 0, 50);
     player.OnFinishEntered();
+    // The run's figures leave with the run: the award shows the tower's own.
+    if (PlayerPriceDisplay* price = player.PriceDisplay()) price->Hide();
+    if (ShopingCart* cart = player.ShopingCart()) cart->CloseDisplay();
     if (MultiplierBoardRoad* road = _boardRoad.Get()) road->SetTarget(&player.GetTransform());
     StartRoutine(AwardScenario(engine::ObjectRef<Player>(&player)));
 }
@@ -86,6 +94,8 @@ engine::Routine FinishZone::AwardScenario(engine::ObjectRef<Player> player) {
 
     // The award camera takes over; the character is pulled to the stopping point.
     if (CameraHendler* camera = _cameraHendler.Get()) camera->ChangeVirtualCamera();
+    // The arch stands between the award camera and the tower: it goes as the camera turns.
+    if (engine::GameObject* arch = _arch.Get()) arch->SetActive(false);
     co_await engine::tween::Move(player->GetTransform(), _breakpoint->Position(), 1.0f);
     if (!player) co_return;
 
@@ -139,6 +149,8 @@ engine::Routine FinishZone::AwardScenario(engine::ObjectRef<Player> player) {
     player->PlayerAnimator()->OnFlatImpact(true);
     co_await engine::Wait(0.15f);
     Play(_fallenClip);
+    // The landing is felt too: a firmer buzz than a hit's.
+    GetScene().GetOrAddSystem<engine::Haptics>().Pulse(engine::Haptics::Short * 2);
     co_await engine::Wait(2.5f);
     boardRoad.ActivateConfetti();
     Play(_winClip);

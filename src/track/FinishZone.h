@@ -32,6 +32,9 @@ public:
     void SetBoardRoad(MultiplierBoardRoad* boardRoad);
     void SetAudioSource(engine::AudioSource* audioSource);
     void SetBox(Box* box);
+    /// Authored setting, optional: the arch over the finish line, taken down when the award
+    /// camera takes over (it would stand across the tower).
+    void SetArch(engine::GameObject* arch);
     void SetClips(engine::AudioClipPtr jumpClip, engine::AudioClipPtr fallingClip,
                   engine::AudioClipPtr winClip, engine::AudioClipPtr fallenClip);
 
@@ -65,6 +68,7 @@ private:
     engine::ObjectRef<MultiplierBoardRoad> _boardRoad;
     engine::ObjectRef<engine::AudioSource> _audioSource;
     engine::ObjectRef<Box> _box;
+    engine::ObjectRef<engine::GameObject> _arch;
     engine::AudioClipPtr _jumpClip;
     engine::AudioClipPtr _fallingClip;
     engine::AudioClipPtr _winClip;

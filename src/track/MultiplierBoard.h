@@ -36,6 +36,7 @@ public:
     void ActivateConfetti();
 
     MultiplierBoardDisplay* Display() const { return _display; }
+    engine::Transform* Body() const { return _body; }
     const std::vector<engine::ParticleSystem*>& Confetti() const { return confrtti; }
 
     /// Looks up the body's renderer and the label, and stops the confetti.

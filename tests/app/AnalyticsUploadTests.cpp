@@ -19,23 +19,12 @@
 #include <vector>
 
 #include "app/RunGame.h"
+#include "support/LoopbackPort.h"
 
 using namespace apptest;
 namespace fs = std::filesystem;
 
 namespace {
-
-int FreePort() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
 
 std::string Output(const std::string& command) {
     std::string out;
@@ -76,7 +65,7 @@ struct AutoplayUpload : ::testing::Test {
     void SetUp() override {
         if (Output("command -v clickhouse-server").empty())
             GTEST_SKIP() << "SKIPPED: clickhouse-server missing (scripts/deps.sh --analytics)";
-        port = FreePort();
+        port = testsupport::FreeLoopbackPort();
         const std::string started =
             Output(script + " start " + server.Str() + " " + std::to_string(port) + " 2>&1");
         ASSERT_TRUE(fs::exists(server.Path() / "server.pid")) << started;
@@ -288,7 +277,8 @@ TEST_F(AutoplayUpload, AFullDiskOrAnUnwritableCursorPlaysOnAndSaysSoOnce) {
 // The player's switch off (as the menu's switch keeps it): nothing is sent, nothing more is
 // written, and the lines a failed upload left unsent are gone.
 TEST_F(AutoplayUpload, TheSwitchOffSendsNothingAndDropsTheUnsentLines) {
-    const RunResult offline = Play(2, "http://127.0.0.1:" + std::to_string(FreePort()) + "/");
+    const RunResult offline =
+        Play(2, "http://127.0.0.1:" + std::to_string(testsupport::FreeLoopbackPort()) + "/");
     ASSERT_EQ(offline.exitCode, 0) << offline.err;
     ASSERT_GE(FileLines().size(), 3u);  // unsent: nothing answered
     WriteText(data.Path() / "Settings.txt", "sound=on\nanalytics=off\n");

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Options.h"
 #include "app/RunGame.h"
 
 using namespace apptest;
@@ -11,9 +12,9 @@ using namespace apptest;
 TEST(CommandLine, HelpListsEveryFlag) {
     RunResult r = RunGame({"--help"});
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* flag :
-         {"--headless", "--fps", "--data-dir", "--content", "--autoplay", "--autoplay-skill",
-          "--levels", "--frames", "--seed", "--screenshot", "--stats", "--render-scale", "--help"})
+    for (const char* flag : {"--headless", "--fps", "--data-dir", "--content", "--autoplay",
+                             "--autoplay-skill", "--levels", "--frames", "--seed", "--screenshot",
+                             "--stats", "--render-scale", "--analytics-url", "--help"})
         EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
     EXPECT_TRUE(r.err.empty()) << r.err;
 }
@@ -38,6 +39,9 @@ TEST(CommandLine, BadFlagsAndValuesGiveUsageAndExit2) {
         {"--headless", "--frames", "1", "--render-scale", "0.4"},
         {"--headless", "--frames", "1", "--render-scale", "1.01"},
         {"--headless", "--frames", "1", "--render-scale", "half"},
+        {"--headless", "--frames", "1", "--analytics-url", "127.0.0.1:8123"},
+        {"--headless", "--frames", "1", "--analytics-url", "file:///etc/passwd"},
+        {"--headless", "--frames", "1", "--analytics-url"},
         {"--headless"},  // nothing says when to stop
     };
     for (auto& args : cases) {
@@ -49,6 +53,61 @@ TEST(CommandLine, BadFlagsAndValuesGiveUsageAndExit2) {
         EXPECT_NE(r.err.find("usage: trolley-dash"), std::string::npos) << r.err;
         EXPECT_TRUE(r.out.empty()) << r.out;
     }
+}
+
+// One reader for every number: the spellings a whole-number flag refuses, a decimal one
+// refuses too, and each flag says which one it was.
+TEST(CommandLine, EveryNumberFlagRefusesTheSameSpellings) {
+    const std::vector<std::string> numberFlags = {"--fps",    "--autoplay-skill", "--render-scale",
+                                                  "--levels", "--frames",         "--seed"};
+    const std::vector<std::string> spellings = {" 60", "60 ", "+60", "-0",  "0x10", "1e-400",
+                                                "1e2", "inf", "nan", ".5",  "1.",   "1,5",
+                                                "",    "٣",   "1_0", "0b1", "6\n0"};
+    for (const std::string& flag : numberFlags) {
+        for (const std::string& value : spellings) {
+            SCOPED_TRACE(flag + " '" + value + "'");
+            try {
+                app::ParseOptions({"--headless", "--frames=3", flag + "=" + value});
+                ADD_FAILURE() << "accepted";
+            } catch (const app::UsageError& e) {
+                EXPECT_EQ(e.message.rfind(flag, 0), 0u) << e.message;
+            }
+        }
+    }
+    // What they do take.
+    const app::Options o =
+        app::ParseOptions({"--headless", "--fps", "30.5", "--autoplay-skill", "0.25", "--levels",
+                           "007", "--seed", "18446744073709551615"});
+    EXPECT_EQ(o.fps, 30.5f);
+    EXPECT_EQ(o.autoplaySkill, 0.25f);
+    EXPECT_EQ(o.levels, 7);
+    EXPECT_EQ(o.seed, 18446744073709551615ull);
+}
+
+// A flag given twice is a mistake, whichever way each is spelled: the run stops naming it,
+// rather than taking the last one silently.
+TEST(CommandLine, AFlagGivenTwiceIsAnErrorNamingIt) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--seed", "1", "--seed", "2"},      {"--seed=1", "--seed", "1"},
+        {"--autoplay", "--autoplay"},        {"--help", "-h"},
+        {"--data-dir", "a", "--data-dir=b"}, {"--fps", "30", "--fps=30"},
+    };
+    for (const auto& args : cases) {
+        const std::string flag = args[0].substr(0, args[0].find('='));
+        SCOPED_TRACE(flag);
+        std::vector<std::string> all = {"--headless", "--frames", "3"};
+        all.insert(all.end(), args.begin(), args.end());
+        try {
+            app::ParseOptions(all);
+            ADD_FAILURE() << "accepted";
+        } catch (const app::UsageError& e) {
+            EXPECT_NE(e.message.find(flag), std::string::npos) << e.message;
+            EXPECT_NE(e.message.find("twice"), std::string::npos) << e.message;
+        }
+    }
+    RunResult r = RunGame({"--headless", "--frames", "3", "--frames", "5"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("--frames is given twice"), std::string::npos) << r.err;
 }
 
 TEST(CommandLine, ValuesMayFollowAnEqualsSign) {

@@ -489,6 +489,42 @@ TEST(ContentLoader, ObjectAndHoleCountsHaveAnUpperLimit) {
         [&] { ParseLevel(build(MaxHolesPerLevel + 1, 0), "l.json", SomeItems()); }, "l.json");
 }
 
+// Shops and buyers have caps of their own below the object limit: a level holding the cap of
+// one kind (among cash) loads, one more of that kind is refused at the entry past the cap.
+TEST(ContentLoader, ShopAndBuyerCountsHaveAnUpperLimit) {
+    struct Kind {
+        const char* type;
+        std::string entry;
+        std::size_t max;
+    };
+    const std::vector<Kind> kinds = {
+        {"shop", R"({"type": "shop", "z": Z, "side": "left", "item": "Tomatoes"})",
+         MaxShopsPerLevel},
+        {"buyer",
+         R"({"type": "buyer", "z": Z, "side": "right", "item": "Tomatoes", "price": 10, "amount": 3})",
+         MaxBuyersPerLevel},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.type);
+        auto build = [&](std::size_t n) {
+            std::string o = R"({"type": "cash", "z": 1, "x": 0})";
+            for (std::size_t i = 0; i < n; ++i) {
+                std::string e = k.entry;
+                e.replace(e.find('Z'), 1, std::to_string(5 + i * 3));
+                o += "," + e;
+            }
+            return Level(o, "[]", "200");
+        };
+        LevelDef full = ParseLevel(build(k.max), "levels/full.json", SomeItems());
+        EXPECT_EQ(full.objects.size(), k.max + 1);
+        const std::string entry =
+            "objects[" + std::to_string(k.max + 1) + "] (" + std::string(k.type) + ")";
+        ExpectError(
+            {"one more", build(k.max + 1), entry, "type"},
+            [&] { ParseLevel(build(k.max + 1), "l.json", SomeItems()); }, "l.json");
+    }
+}
+
 // A file near the size limit made of tiny entries is parsed in one sweep and refused by its count
 // (a parser that rescans the list at every entry would take hours here).
 TEST(ContentLoader, AHugeListIsRefusedByItsCount) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
@@ -235,6 +237,7 @@ TEST_F(SaveFileTest, EveryTruncationIsReportedAndMovedAside) {
         EXPECT_NE(report.find(length == 0 ? "empty" : "ends at byte"), std::string::npos) << report;
         EXPECT_FALSE(fs::exists(File()));
         EXPECT_EQ(ReadAll(Corrupt()), cut);
+        fs::remove(Corrupt());  // each damaged file is kept under a name of its own
     }
     // The game goes on: the next save writes a good file again.
     BinarySaveSystem(dir).Save(SaveData(0, 0));
@@ -271,6 +274,7 @@ TEST_F(SaveFileTest, EveryBitFlipIsEitherAValueOrRejected) {
                 EXPECT_NE(report.find(File().string()), std::string::npos) << report;
                 EXPECT_FALSE(fs::exists(File())) << at << ":" << bit;
                 EXPECT_EQ(ReadAll(Corrupt()), bad);
+                fs::remove(Corrupt());
             }
         }
     }
@@ -313,6 +317,7 @@ TEST_F(SaveFileTest, ForeignFilesAreReportedByWhatIsWrong) {
         EXPECT_NE(report.find("Save.dat.corrupt"), std::string::npos) << report;
         EXPECT_FALSE(fs::exists(File())) << c.name;
         EXPECT_EQ(fs::file_size(Corrupt()), c.bytes.size()) << c.name;
+        fs::remove(Corrupt());
     }
 }
 
@@ -324,6 +329,79 @@ TEST_F(SaveFileTest, AFolderInPlaceOfTheFileIsMovedAside) {
     EXPECT_TRUE(fs::is_directory(Corrupt()));
     BinarySaveSystem(dir).Save(SaveData(2, 3));
     EXPECT_EQ(BinarySaveSystem(dir).Load(), SaveData(2, 3));
+}
+
+// Damaged files found one after another each keep a name of their own: an earlier one is
+// never overwritten, and once a few are kept the next stays where it is, said so.
+TEST_F(SaveFileTest, EachDamagedFileKeepsANameOfItsOwn) {
+    std::vector<std::string> expected;
+    for (int n = 1; n <= BinarySaveSystem::MaxCorruptCopies + 1; ++n) {
+        SCOPED_TRACE(n);
+        const Bytes bad(static_cast<std::size_t>(n), 0xEE);
+        WriteAll(File(), bad);
+        std::string report;
+        EXPECT_EQ(LoadReporting(report), SaveData(0, 0));
+        if (n <= BinarySaveSystem::MaxCorruptCopies) {
+            const fs::path aside = BinarySaveSystem(dir).CorruptPath(n);
+            EXPECT_NE(report.find("Moved it aside to " + aside.filename().string()),
+                      std::string::npos)
+                << report;
+            expected.push_back(aside.filename());
+        } else {
+            EXPECT_NE(report.find("could not be moved aside"), std::string::npos) << report;
+            expected.push_back("Save.dat");
+        }
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Listing(), expected);
+    for (int n = 1; n <= BinarySaveSystem::MaxCorruptCopies; ++n)
+        EXPECT_EQ(ReadAll(BinarySaveSystem(dir).CorruptPath(n)).size(),
+                  static_cast<std::size_t>(n));
+
+    // A folder in the file's place with no name left to move it to: no save of the run could
+    // be written, and the check before the start says so.
+    fs::remove(File());
+    EXPECT_EQ(BinarySaveSystem(dir).CheckBeforeStart(), "");
+    fs::create_directory(File());
+    const std::string problem = BinarySaveSystem(dir).CheckBeforeStart();
+    EXPECT_NE(problem.find("cannot be moved aside"), std::string::npos) << problem;
+    EXPECT_NE(problem.find(File().string()), std::string::npos) << problem;
+}
+
+// A good save that cannot be opened for a passing reason (here: no descriptor left) is not
+// damaged: it is left where it is, the check before the start refuses with the reason, and a
+// game that loads it anyway never saves over it.
+TEST_F(SaveFileTest, ASaveThatCannotBeOpenedNowIsLeftAloneAndNeverSavedOver) {
+    BinarySaveSystem(dir).Save(SaveData(7, 900));
+    const Bytes kept = ReadAll(File());
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::ostringstream out;
+        BinarySaveSystem system(dir, out);
+        const rlimit few{8, 8};
+        if (::setrlimit(RLIMIT_NOFILE, &few) != 0) ::_exit(10);
+        while (::dup(0) >= 0) {
+        }
+        const std::string problem = system.CheckBeforeStart();
+        if (problem.find("Too many open files") == std::string::npos) ::_exit(1);
+        if (problem.find("left as it is") == std::string::npos) ::_exit(2);
+        if (system.Load() != SaveData(0, 0)) ::_exit(3);
+        if (out.str().find("left as it is") == std::string::npos) ::_exit(4);
+        for (int fd = 3; fd < 8; ++fd) ::close(fd);
+        try {
+            system.Save(SaveData(0, 0));
+            ::_exit(5);
+        } catch (const std::runtime_error& e) {
+            if (std::string(e.what()).find("was not read") == std::string::npos) ::_exit(6);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Listing(), std::vector<std::string>{"Save.dat"});
+    EXPECT_EQ(ReadAll(File()), kept);
 }
 
 TEST(SaveDecode, AcceptsOtherLibraryNamesAndMemberOrder) {

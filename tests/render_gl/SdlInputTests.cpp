@@ -68,7 +68,8 @@ struct Expected {
 struct InputCase {
     std::string name;
     std::vector<SDL_Event> events;
-    std::vector<Expected> expected;
+    std::vector<Expected> expected;  // in the view's pixels
+    vec2 window{360, 640};
 };
 
 void PrintTo(const InputCase& c, std::ostream* os) {
@@ -78,7 +79,10 @@ void PrintTo(const InputCase& c, std::ostream* os) {
 class SdlInput : public ::testing::TestWithParam<InputCase> {
 protected:
     void SetUp() override {
-        if (auto why = OpenOffscreen(platform, scene, 360, 640)) GTEST_SKIP() << *why;
+        const vec2 window = GetParam().window;
+        if (auto why = OpenOffscreen(platform, scene, static_cast<int>(window.x),
+                                     static_cast<int>(window.y)))
+            GTEST_SKIP() << *why;
         // The backend opened SDL; its event queue is the one to push into.
         _sdl = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
         if (_sdl) push = reinterpret_cast<PushEvent>(dlsym(_sdl, "SDL_PushEvent"));
@@ -112,7 +116,8 @@ TEST_P(SdlInput, OnlyTheSteeringPointerReachesTheScene) {
     }
 }
 
-// The window is 360 × 640 drawable pixels; fingers come in as shares of it.
+// The window is 360 × 640 drawable pixels unless a case says otherwise; fingers come in as
+// shares of it.
 INSTANTIATE_TEST_SUITE_P(
     Events, SdlInput,
     ::testing::Values(
@@ -144,7 +149,20 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"AFingerWaitsWhileTheMouseHolds",
                   {Down(10, 10), Finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f),
                    Finger(SDL_FINGERUP, 3, 0.5f, 0.5f), Up(20, 20)},
-                  {{Type::Down, {10, 10}}, {Type::Up, {20, 20}}}}),
+                  {{Type::Down, {10, 10}}, {Type::Up, {20, 20}}}},
+        // A 640 × 360 window shows the view as a column from x 218, 203 pixels wide.
+        InputCase{"APressBesideTheColumnIsNotTheGames",
+                  {Down(100, 100), Motion(300, 100), Up(300, 100),
+                   Finger(SDL_FINGERDOWN, 4, 0.9f, 0.5f), Finger(SDL_FINGERUP, 4, 0.5f, 0.5f)},
+                  {},
+                  {640, 360}},
+        InputCase{"ADragPastTheColumnsEdgeStaysAtTheEdge",
+                  {Down(300, 100), Motion(500, 120), Motion(400, 120), Up(100, 50)},
+                  {{Type::Down, {82, 100}},
+                   {Type::Move, {203, 120}},
+                   {Type::Move, {182, 120}},
+                   {Type::Up, {0, 50}}},
+                  {640, 360}}),
     [](const ::testing::TestParamInfo<InputCase>& param) { return param.param.name; });
 
 }  // namespace

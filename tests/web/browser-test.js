@@ -2,9 +2,10 @@
 // as a list of cases run in order on one browser profile (later cases build on the save and the
 // service worker the earlier ones left): the menu, a tap and a drag, a hidden page, an
 // autoplayed level, the save over a reload and a browser restart, the installable app, offline
-// play, a new build, a lost GL context, and the frame rate of an autoplayed level and of the
-// heaviest one. The page is served from a copy of the build, so a case can change it as a new
-// build would. Screenshots go into the build folder.
+// play, a new build, a lost GL context, the analytics upload, the frame rate of an autoplayed
+// level and of the heaviest one, and every screen shape with its steering. The page is served
+// from a copy of the build, so a case can change it as a new build would. Screenshots go into
+// the build folder.
 //   node tests/web/browser-test.js BUILD_DIR [NATIVE_BINARY] [CASE_PATTERN]
 // NATIVE_BINARY (the native game) makes the save of the heaviest level; without it that case is
 // skipped. CASE_PATTERN (a regular expression) runs only the cases whose names match it.
@@ -221,6 +222,16 @@ testCase('tap and drag', async (t) => {
     .then(() => check(true, 'the first tap unlocks the sound'),
       () => check(false, 'the first tap unlocks the sound', 'the audio context is not running'));
   await page.screenshot({ path: path.join(buildDir, 'web-running.png') });
+  // Outside an installed app the first tap asks for fullscreen, then for portrait; the browser
+  // may refuse the lock (a desktop one does), never the asking.
+  await page.waitForFunction(() => !/^(not asked|asked)$/.test(Module.enginePhone.fullscreen), null, { timeout: 5000 }).catch(() => {});
+  const phone = await page.evaluate(() => ({ ...Module.enginePhone, full: !!document.fullscreenElement }));
+  check(phone.fullscreen === 'granted' && phone.full, 'the first tap takes the page fullscreen', `${phone.fullscreen}, fullscreen element ${phone.full}`);
+  check(phone.orientation === 'locked' || /^refused/.test(phone.orientation), 'then portrait is asked for', phone.orientation);
+  await page.waitForFunction(() => Module.enginePhone.awake || Module.enginePhone.wakeError, null, { timeout: 5000 }).catch(() => {});
+  const wake = await page.evaluate(() => ({ want: Module.enginePhone.wantAwake, awake: Module.enginePhone.awake, error: Module.enginePhone.wakeError }));
+  check(wake.want && (wake.awake || wake.error === 'NotAllowedError'), 'the run asks to keep the screen awake',
+    `held ${wake.awake}${wake.error ? ', refused: ' + wake.error : ''}`);
 
   const x0 = (await state(page)).playerX;
   await drag(page, { x: 195, y: 650 }, { x: 330, y: 650 }, 8);
@@ -246,9 +257,23 @@ testCase('hidden page', async (t) => {
       () => check(false, 'hiding the page saves to the browser storage', 'no write to IndexedDB'));
   await page.waitForTimeout(500);
   check((await state(page)).frames === hiddenAt, 'the hidden page runs no frames');
+  check(!(await page.evaluate(() => Module.enginePhone.awake)), 'the hidden page lets the screen dim');
   await setHidden(page, false);
   await waitState(page, (s) => s.frames > hiddenAt + 3, 10000, 'frames after the page is shown again');
   check(true, 'shown again, the game goes on');
+  const awakeAgain = await page.waitForFunction(() => Module.enginePhone.awake || Module.enginePhone.wakeError, null, { timeout: 5000 })
+    .then(() => page.evaluate(() => Module.enginePhone.awake || Module.enginePhone.wakeError === 'NotAllowedError'), () => false);
+  check(awakeAgain, 'shown again, the run keeps the screen awake again');
+});
+
+// Another app's sound or a call stops the page's audio: it starts again by itself.
+testCase('sound after an interruption', async (t) => {
+  const page = t.page;
+  await page.evaluate(() => Module.engineAudio.ctx.suspend());
+  await page.waitForFunction(() => Module.engineAudio.interruptions > 0, null, { timeout: 5000 }).catch(() => {});
+  const back = await page.waitForFunction(() => Module.engineAudio.ctx.state === 'running', null, { timeout: 5000 }).then(() => true, () => false);
+  const audio = await page.evaluate(() => ({ state: Module.engineAudio.ctx.state, interruptions: Module.engineAudio.interruptions }));
+  check(back && audio.interruptions >= 1, 'the sound resumes after an interruption', `${audio.state}, ${audio.interruptions} interruption(s)`);
 });
 
 // A whole level by the autopilot, through the same pointer input, until it taps on to the next
@@ -261,6 +286,8 @@ testCase('autoplayed level', async (t) => {
   check(end && end.result === 'won' && end.level === 0, 'the autoplayed level ends and prints its level line', line);
   await t.page.waitForFunction(() => Module.engineStorage.syncs > 0 && !Module.engineStorage.busy, null, { timeout: 10000 });
   check((await t.page.evaluate(() => Module.engineStorage.errors)) === 0, 'saves reach the browser storage without errors');
+  const felt = await t.page.evaluate(() => ({ game: Module.tdState.vibrations, asked: Module.enginePhone.vibrations, last: Module.enginePhone.lastVibration }));
+  check(felt.game >= 1 && felt.asked === felt.game, 'the tower landing asks the phone to vibrate', JSON.stringify(felt));
   await t.page.screenshot({ path: path.join(buildDir, 'web-next-level.png') });
   t.want = { level: 1, money: end.balance };
 });
@@ -279,6 +306,48 @@ testCase('save kept', async (t) => {
   await t.page.goto(`${t.base}?seed=7`);
   await findsSave(t, 'browser restart');
   await t.page.screenshot({ path: path.join(buildDir, 'web-restarted.png') });
+});
+
+// The browser takes the GL context away and gives it back (WEBGL_lose_context, as a phone does
+// when its GPU resets or memory runs short): the game pauses, then draws the same picture again
+// and the run goes on with the same level and balance.
+async function loseContext(page, ms) {
+  const before = await state(page);
+  await page.evaluate(() => { Module.tdLoseContext = Module.canvas.getContext('webgl2').getExtension('WEBGL_lose_context'); Module.tdLoseContext.loseContext(); });
+  await page.waitForFunction(() => Module.engineContext && Module.engineContext.lost >= 1, null, { timeout: 5000 });
+  const lostAt = (await state(page)).frames;
+  await page.waitForTimeout(ms);
+  const paused = (await state(page)).frames === lostAt;
+  await page.evaluate(() => Module.tdLoseContext.restoreContext());
+  await page.waitForFunction(() => Module.engineContext.restored + Module.engineContext.failed >= 1, null, { timeout: 5000 });
+  const after = await waitState(page, (s) => s.frames > lostAt + 2, 10000, 'frames after the context came back');
+  return { before, after, paused, events: await page.evaluate(() => Module.engineContext) };
+}
+
+testCase('context lost', async (t) => {
+  const page = t.page;
+  await page.goto(`${t.base}?seed=7`);
+  await waitState(page, (s) => s.frames >= 30, 60000, 'the menu');
+  const shown = await probeColours(page);
+  const menu = await loseContext(page, 1000);
+  check(menu.paused, 'the game pauses while the context is lost');
+  check(menu.events.restored === 1 && menu.events.failed === 0, 'the restored context is drawn on', JSON.stringify(menu.events));
+  const again = await probeColours(page);
+  const same = shown.grid.filter((c, i) => c.reduce((d, v, k) => d + Math.abs(v - again.grid[i][k]), 0) < 40).length;
+  check(again.colours >= 8 && same >= shown.grid.length * 0.85, 'the same picture is drawn again',
+    `${again.colours} colours, ${same} of ${shown.grid.length} points as before`);
+  await page.screenshot({ path: path.join(buildDir, 'web-context-restored.png') });
+
+  await page.touchscreen.tap(195, 600);
+  await waitState(page, (s) => s.running, 20000, 'the run');
+  await page.waitForTimeout(1000);
+  const run = await loseContext(page, 1000);
+  check(run.paused && run.after.running && run.after.level === run.before.level && run.after.balance === run.before.balance,
+    'the run goes on with the same level and balance', `level ${run.before.level} -> ${run.after.level}, balance ${run.before.balance} -> ${run.after.balance}`);
+  const later = await waitState(page, (s) => s.frames > run.after.frames + 30, 20000, 'the run after the context came back');
+  const probe = await probeColours(page);
+  check(later.running && probe.colours >= 8, 'the run is drawn again, not blank', `${probe.colours} colours`);
+  check(!t.want || run.after.balance === t.want.money, 'the balance is the saved one', `${run.after.balance}, saved ${t.want && t.want.money}`);
 });
 
 // The web app manifest with what a home screen needs, every icon it and the page name loading
@@ -399,14 +468,246 @@ testCase('new build', async (t) => {
   if (t.want) await findsSave(t, 'new build');
 });
 
+// An analytics endpoint on another port of 127.0.0.1, answering as the database's HTTP interface
+// does with add_http_cors_header=1: a POST gets 200 and the CORS header, an OPTIONS preflight
+// is not answered as one. It keeps every request it saw.
+function analyticsEndpoint() {
+  const seen = [];
+  const server = require('http').createServer((req, res) => {
+    let body = '';
+    req.on('data', (d) => { body += d; });
+    req.on('end', () => {
+      seen.push({ method: req.method, url: req.url, type: req.headers['content-type'] || '', body });
+      if (req.method !== 'POST') { res.writeHead(405); res.end(); return; }
+      res.writeHead(200, { 'Access-Control-Allow-Origin': '*' });
+      res.end();
+    });
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({ server, seen })));
+}
+
+async function waitFor(pred, timeout) {
+  for (const t0 = Date.now(); Date.now() - t0 < timeout;) {
+    if (pred()) return true;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  return pred();
+}
+
+// Every line of a batch is an event of this page, with its ids, as the table takes it.
+function checkBatch(post, what) {
+  const url = new URL(post.url, 'http://127.0.0.1');
+  check(post.method === 'POST' && post.type.startsWith('text/plain'), `${what}: a text/plain POST (no preflight needed)`, `${post.method} ${post.type}`);
+  check(url.searchParams.get('query') === 'INSERT INTO trolley_dash.events FORMAT JSONEachRow' &&
+    url.searchParams.get('add_http_cors_header') === '1', `${what}: the insert, on the page's own address`, post.url);
+  const lines = post.body.split('\n').filter((l) => l);
+  const events = lines.map((l) => { try { return JSON.parse(l); } catch (e) { return null; } });
+  check(lines.length > 0 && events.every((e) => e && /^(game_started|game_finished)$/.test(e.event) &&
+    /^[0-9a-f]{32}$/.test(e.event_id) && /^[0-9a-f]{32}$/.test(e.install_id) && e.platform === 'web'),
+  `${what}: JSON lines of events with their ids`, lines[0]);
+  return events;
+}
+
+// With analytics= the page sends its events to that address; a page that is hidden sends what
+// waits at once (keepalive), without waiting for the batch's time.
+testCase('analytics', async (t) => {
+  const endpoint = await analyticsEndpoint();
+  try {
+    const address = `http://127.0.0.1:${endpoint.server.address().port}/?add_http_cors_header=1`;
+    await t.page.goto(`${t.base}?seed=7&analytics=${encodeURIComponent(address)}`);
+    await waitState(t.page, (s) => s.frames >= 3, 60000, 'the first frames');
+    await setHidden(t.page, true);
+    const sent = await t.page.evaluate(() => (Module.engineAnalyticsLog || []).slice());
+    check(sent.length === 1 && sent[0].hidden && sent[0].keepalive, 'hiding the page sends the waiting events at once, keepalive', JSON.stringify(sent));
+    check(await waitFor(() => endpoint.seen.length > 0, 10000), 'the hidden page\'s batch reaches the server');
+    if (endpoint.seen.length) checkBatch(endpoint.seen[0], 'hidden page');
+    await setHidden(t.page, false);
+    // The answer moves the cursor to the end of the file; once that is in the browser's
+    // storage, nothing acknowledged goes again (before, it may: the server keeps it once).
+    await t.page.waitForFunction(() => {
+      try {
+        const cursor = Number(Module.FS.readFile('/data/analytics.cursor', { encoding: 'utf8' }));
+        return cursor === Module.FS.stat('/data/analytics.jsonl').size &&
+          Module.engineStorage.syncs > 0 && !Module.engineStorage.busy;
+      } catch (e) { return false; }
+    }, null, { timeout: 10000 }).then(() => check(true, 'the acknowledged cursor is kept in the browser storage'),
+      () => check(false, 'the acknowledged cursor is kept in the browser storage'));
+
+    // A new start of the page writes a new game_started line; the batch goes on its own.
+    const before = endpoint.seen.length;
+    await t.page.reload();
+    await waitState(t.page, (s) => s.frames >= 3, 60000, 'the first frames after a reload');
+    check(await waitFor(() => endpoint.seen.length > before, 30000), 'the page sends its events to the analytics address');
+    const events = endpoint.seen.length > before ? checkBatch(endpoint.seen[before], 'visible page') : [];
+    const ids = endpoint.seen.flatMap((p) => p.body.split('\n').filter((l) => l).map((l) => JSON.parse(l).event_id));
+    check(new Set(ids).size === ids.length, 'an acknowledged event is never sent again', `${ids.length} sent`);
+    check(events.some((e) => e.event === 'game_started'), 'the reload\'s level start is among them');
+    check(endpoint.seen.every((p) => p.method === 'POST'), 'no preflight request');
+    const menu = await t.page.evaluate(() => Module.tdState);
+    check(menu && menu.waitingForFirstTap, 'the game runs as without analytics');
+  } finally {
+    await new Promise((r) => endpoint.server.close(r));
+  }
+});
+
 // Frames a second of an autoplayed level in the phone context (software WebGL, no GPU: a weak
-// phone's stand-in), printed for the record; speed is measured, not asserted, here.
+// phone's stand-in) with the adaptive world render scale, printed for the record (after a few
+// seconds for the scale to settle); speed is measured here, not asserted.
+async function measure(t, what) {
+  await waitState(t.page, (s) => s.running && s.frames > 30, 120000, 'the autoplayed run');
+  await t.page.waitForTimeout(6000);
+  const r = await frameRate(t.page, 12000);
+  note(`frame rate, ${what} (level ${(await state(t.page)).level + 1}) at 390x844 @2x: ${r.fps.toFixed(1)} fps ` +
+    `(${r.frames} frames, game work ${r.workMs.toFixed(1)} ms a frame, world render scale ${r.scale.toFixed(2)})`);
+  await t.page.screenshot({ path: path.join(buildDir, `web-${what.replace(/ /g, '-')}.png`) });
+  return r;
+}
+
 testCase('frame rate', async (t) => {
   await t.page.goto(`${t.base}?autoplay&seed=7`);
-  await waitState(t.page, (s) => s.running && s.frames > 60, 120000, 'the autoplayed run');
-  const r = await frameRate(t.page, 10000);
-  note(`frame rate, autoplayed level ${(await state(t.page)).level + 1} at 390x844 @2x: ${r.fps.toFixed(1)} fps ` +
-    `(${r.frames} frames, game work ${r.workMs.toFixed(1)} ms a frame, world render scale ${r.scale.toFixed(2)})`);
+  const r = await measure(t, 'autoplayed level');
+  const scale = await t.page.evaluate(() => Module.engineRenderScale);
+  check(scale && scale.adaptive && scale.scale >= 0.5 && scale.scale <= 1, 'the world render scale adapts, within 0.5..1', JSON.stringify(scale));
+  check(r.frames > 0, 'frames are drawn while measured');
+});
+
+// The heaviest bundled level (the last), from a save the native game makes by playing the ones
+// before it.
+testCase('heaviest level frame rate', async (t) => {
+  if (!nativeGame) { note('skipped: no native game given to make the save'); return; }
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'trolley-dash-heavy-'));
+  try {
+    const lines = execFileSync(nativeGame, ['--headless', '--autoplay', '--levels', '11', '--seed', '1', '--data-dir', work]).toString().trim().split('\n');
+    const save = fs.readFileSync(path.join(work, 'Save.dat'));
+    const page = t.page;
+    await page.goto(`${t.base}?seed=1`);
+    await page.waitForFunction(() => window.Module && Module.tdState && Module.engineStorage.loaded);
+    // This page's game must not save over the planted file when it is left.
+    await page.evaluate((bytes) => {
+      Module.pauseMainLoop();
+      window.removeEventListener('pagehide', Module.enginePageHide);
+      Object.defineProperty(document, 'hidden', { value: false, configurable: true });
+      Module.engineStorage.syncs = 0;
+      Module.FS.writeFile('/data/Save.dat', new Uint8Array(bytes));
+    }, [...save]);
+    await page.waitForFunction(() => Module.engineStorage.syncs > 0 && !Module.engineStorage.busy);
+    await page.goto(`${t.base}?autoplay&seed=1`);
+    const s = await waitState(page, (x) => x.frames > 0, 60000, 'the heaviest level');
+    const last = fs.readdirSync(path.join(repo, 'content/levels')).filter((f) => f.endsWith('.json')).length - 1;
+    check(s.level === last, 'the planted save starts the heaviest level', `level ${s.level + 1} after ${lines.length} played`);
+    await measure(t, 'heaviest level');
+  } finally {
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+});
+
+// Every screen shape the game is opened on, each in a browser context of its own: phones at
+// 1x, 2x and 3x, a tablet, a phone in landscape and desktop windows. A window wider than a
+// portrait phone shows the game as a centred column between 9:16 and 9:19.5 with nothing drawn
+// beside it (so the cart, the road and every button are inside it); a phone in portrait is all
+// game. The same share of the game's width dragged moves the cart the same share of the road on
+// every one of them.
+const SHAPES = [
+  { name: 'small phone 2x', width: 320, height: 568, dpr: 2, touch: true },
+  { name: 'phone 1x', width: 390, height: 844, dpr: 1, touch: true },
+  { name: 'phone 2x', width: 390, height: 844, dpr: 2, touch: true },
+  { name: 'phone 3x', width: 390, height: 844, dpr: 3, touch: true },
+  { name: 'large phone 3x', width: 430, height: 932, dpr: 3, touch: true },
+  { name: 'tablet 2x', width: 820, height: 1180, dpr: 2, touch: true },
+  { name: 'phone in landscape 3x', width: 844, height: 390, dpr: 3, touch: true },
+  { name: 'desktop window', width: 1280, height: 720, dpr: 1, touch: false },
+  { name: 'full hd window', width: 1920, height: 1080, dpr: 1, touch: false },
+];
+
+// The canvas's picture on a grid: where the game's column is (the first and last pixel column
+// that differs from the fill at the left edge, over several rows) and whether all beside it is
+// the fill.
+const columnOf = (page) => page.evaluate(() => new Promise((resolve) => {
+  Module.onFrameDrawn = () => {
+    Module.onFrameDrawn = null;
+    const c = Module.canvas;
+    const gl = c.getContext('webgl2');
+    const row = new Uint8Array(c.width * 4);
+    const same = (i, f) => Math.abs(row[i] - f[0]) <= 3 && Math.abs(row[i + 1] - f[1]) <= 3 && Math.abs(row[i + 2] - f[2]) <= 3;
+    let left = c.width, right = -1, fill = null, rows = 0;
+    for (let j = 1; j < 24; j++) {
+      gl.readPixels(0, Math.floor(j * c.height / 24), c.width, 1, gl.RGBA, gl.UNSIGNED_BYTE, row);
+      if (!fill) fill = [row[0], row[1], row[2]];
+      let l = 0, r = c.width - 1;
+      while (l < c.width && same(l * 4, fill)) l++;
+      while (r >= 0 && same(r * 4, fill)) r--;
+      if (r < l) continue;  // a row of one colour
+      rows++;
+      left = Math.min(left, l);
+      right = Math.max(right, r);
+    }
+    resolve({ width: c.width, height: c.height, cssWidth: c.clientWidth, left, right, rows, fill });
+  };
+}));
+
+async function dragOn(page, touch, from, to, steps) {
+  if (touch) return drag(page, from, to, steps);
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down();
+  for (let i = 1; i <= steps; i++) {
+    await page.mouse.move(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
+    await page.waitForTimeout(50);
+  }
+  await page.mouse.up();
+}
+
+testCase('screen shapes', async (t) => {
+  const browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: ARGS });
+  const perScreen = [];
+  try {
+    for (const shape of SHAPES) {
+      const context = await browser.newContext({ viewport: { width: shape.width, height: shape.height },
+        deviceScaleFactor: shape.dpr, hasTouch: shape.touch, isMobile: shape.touch });
+      const page = await context.newPage();
+      page.on('pageerror', (e) => t.log.push('pageerror: ' + e.message));
+      try {
+        await page.goto(`${t.base}?seed=7`);
+        await waitState(page, (s) => s.frames >= 3, 60000, `the game at ${shape.name}`);
+        const col = await columnOf(page);
+        const wide = col.width / col.height > 9 / 16 + 1 / col.height;
+        const viewWidth = wide ? col.right - col.left + 1 : col.width;
+        if (wide) {
+          const aspect = viewWidth / col.height;
+          check(aspect >= 9 / 19.5 - 0.01 && aspect <= 9 / 16 + 0.01 && Math.abs(col.left - (col.width - 1 - col.right)) <= 2,
+            `${shape.name}: the game is a centred portrait column, nothing drawn beside it`,
+            `columns ${col.left}..${col.right} of ${col.width}x${col.height}, aspect ${aspect.toFixed(3)}`);
+        } else {
+          // A phone in portrait: the game is the whole canvas, at the screen's pixel density.
+          const full = col.width === Math.round(shape.width * Math.min(shape.dpr, 2));
+          check(full && col.rows > 0, `${shape.name}: the game fills the screen`, `${col.width}x${col.height}`);
+        }
+        // The view's middle and width in CSS pixels.
+        const px = col.cssWidth / col.width;
+        const left = (wide ? col.left : 0) * px, width = viewWidth * px;
+        const centre = { x: Math.round(left + width / 2), y: Math.round(shape.height * 0.62) };
+        if (shape.touch) await page.touchscreen.tap(centre.x, centre.y);
+        else await page.mouse.click(centre.x, centre.y);
+        await waitState(page, (s) => s.running, 20000, `the run to start at ${shape.name}`);
+        const x0 = (await state(page)).playerX;
+        const to = { x: Math.round(centre.x + width * 0.2), y: centre.y };
+        await dragOn(page, shape.touch, centre, to, 8);
+        await page.waitForTimeout(300);
+        const x1 = (await state(page)).playerX;
+        const perShare = ((x1 - x0) / 8) / ((to.x - centre.x) / width);
+        perScreen.push(perShare);
+        note(`${shape.name}: a drag across ${((to.x - centre.x) / width * 100).toFixed(1)}% of the game's width moves the cart ${((x1 - x0) / 8 * 100).toFixed(1)}% of the road`);
+        await page.screenshot({ path: path.join(buildDir, `web-shape-${shape.name.replace(/ /g, '-')}.png`) });
+      } finally {
+        await context.close();
+      }
+    }
+  } finally {
+    await browser.close();
+  }
+  const lo = Math.min(...perScreen), hi = Math.max(...perScreen);
+  check(perScreen.length === SHAPES.length && lo > 0 && hi / lo < 1.03,
+    'the same share of the screen steers the cart the same share of the road on every screen',
+    perScreen.map((f) => f.toFixed(3)).join(', '));
 });
 
 async function main() {

@@ -208,6 +208,17 @@ TextureRef Hand() {
     return t;
 }
 
+// A warning sign: a yellow triangle with a dark rim and an exclamation mark.
+TextureRef Warning() {
+    auto t = Canvas("warning", 128);
+    SpritePainter p(*t);
+    p.Polygon({{64, 4}, {124, 120}, {4, 120}}, Rgb(40, 30, 20));
+    p.Polygon({{64, 20}, {110, 111}, {18, 111}}, Rgb(255, 200, 40));
+    p.Line({64, 46}, {64, 82}, 12, Rgb(40, 30, 20));
+    p.Circle({64, 98}, 7, Rgb(40, 30, 20));
+    return t;
+}
+
 // Speed streaks along the screen's sides, for the boost overlay.
 TextureRef BoostOverlay() {
     auto t = Canvas("boost_overlay", 128, 256);
@@ -284,6 +295,7 @@ const std::unordered_map<std::string, Maker>& Makers() {
         {"icon_apples", IconApples},
         {"icon_cheese", IconCheese},
         {"hand", Hand},
+        {"warning", Warning},
         {"boost_overlay", BoostOverlay},
         {"ramp_0", [] { return RampStripes("ramp_0", 0); }},
         {"ramp_1", [] { return RampStripes("ramp_1", 1); }},

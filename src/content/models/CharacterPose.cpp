@@ -64,13 +64,15 @@ CharacterPose::Angles CharacterPose::PoseAngles(Pose pose, float cycle) const {
             a.head = vec3(-15, 0, 0);
             break;
         case Pose::FlatImpact:
-            // Face down on the ground, arms and legs out.
+            // Lying flat on the board that caught it, face down, arms out ahead and legs
+            // straight behind: the flying body rests on its collider half a unit above its
+            // feet, so the whole body lies above that line.
             a.hips = vec3(88, 0, 0);
-            a.armLeft = vec3(-170, 0, -40);
-            a.armRight = vec3(-170, 0, 40);
-            a.legLeft = vec3(0, 0, -18);
-            a.legRight = vec3(0, 0, 18);
-            a.lift = -0.6f;
+            a.armLeft = vec3(-170, 0, -30);
+            a.armRight = vec3(-170, 0, 30);
+            a.legLeft = vec3(88, 0, -8);
+            a.legRight = vec3(88, 0, 8);
+            a.lift = -0.06f;
             break;
         case Pose::Sad:
             a.hips = vec3(8, 0, 0);

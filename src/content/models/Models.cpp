@@ -393,6 +393,14 @@ engine::GameObject& FinishLine(Scene& scene, Transform& parent, float width) {
                       (static_cast<float>(row) - 0.5f) * w),
                  MeshShape::Box, vec3(w, 0.02f, w),
                  (i + row) % 2 ? Color(0.1f, 0.1f, 0.12f, 1) : Color(1, 1, 1, 1));
+    return root;
+}
+
+engine::GameObject& FinishArch(Scene& scene, Transform& parent, float width) {
+    GameObject& root = Node(scene, "Finish arch", parent, vec3(0));
+    Transform& t = root.GetTransform();
+    int n = std::max(4, static_cast<int>(width / 0.5f));
+    float w = width / static_cast<float>(n);
     // The arch is tall: its crossbar rides at about the running camera's height, so it stays up
     // by the horizon while the cart runs under it instead of sweeping across the screen.
     constexpr float Top = 12.5f;

@@ -75,8 +75,10 @@ engine::GameObject& Ramp(engine::Scene& scene, engine::Transform& parent, float 
 /// edges along both sides.
 engine::GameObject& RoadPlatform(engine::Scene& scene, engine::Transform& parent, float width,
                                  float length);
-/// A chequered finish strip across the road with an arch over it.
+/// A chequered finish strip across the road.
 engine::GameObject& FinishLine(engine::Scene& scene, engine::Transform& parent, float width);
+/// The arch over the finish line: two pillars and a checkered banner across the road.
+engine::GameObject& FinishArch(engine::Scene& scene, engine::Transform& parent, float width);
 
 struct GiftBoxModel {
     engine::GameObject* root = nullptr;

@@ -33,7 +33,11 @@ const Color Kerb{0.98f, 0.72f, 0.2f, 1};
 const Color Paving{0.86f, 0.83f, 0.78f, 1};
 const Color PavingJoint{0.74f, 0.71f, 0.67f, 1};
 const Color Grass{0.52f, 0.74f, 0.36f, 1};
-const Color Water{0.28f, 0.58f, 0.82f, 1};
+const Color Water{0.10f, 0.34f, 0.62f, 1};
+const Color DeepWater{0.04f, 0.16f, 0.34f, 1};
+const Color Concrete{0.46f, 0.46f, 0.50f, 1};
+const Color RailRed{0.88f, 0.20f, 0.18f, 1};
+const Color RailWhite{0.97f, 0.97f, 0.97f, 1};
 const Color Glass{0.36f, 0.52f, 0.68f, 1};
 const Color Frame{0.97f, 0.96f, 0.93f, 1};
 const Color Trunk{0.50f, 0.34f, 0.22f, 1};
@@ -172,6 +176,59 @@ void Lamp(Scene& scene, Transform& t, float s, float z) {
          LampGlow);
 }
 
+/// The stretches of [from, to) outside every gap.
+std::vector<std::pair<float, float>> Outside(float from, float to,
+                                             const std::vector<std::pair<float, float>>& gaps) {
+    std::vector<std::pair<float, float>> pieces{{from, to}};
+    for (auto [ga, gb] : gaps) {
+        std::vector<std::pair<float, float>> next;
+        for (auto [a, b] : pieces) {
+            if (gb <= a || ga >= b) {
+                next.push_back({a, b});
+                continue;
+            }
+            if (ga > a) next.push_back({a, ga});
+            if (gb < b) next.push_back({gb, b});
+        }
+        pieces = std::move(next);
+    }
+    return pieces;
+}
+
+/// A railing across the pavement at z, from the kerb outwards on side s: red and white posts
+/// with two rails, so the broken pavement reads as closed.
+void Railing(Scene& scene, Transform& t, float s, float z, float in) {
+    const float length = PavementOut - in;
+    const int posts = 5;
+    for (int i = 0; i < posts; ++i) {
+        float x = s * (in + 0.2f + (length - 0.4f) * static_cast<float>(i) / (posts - 1));
+        Part(scene, "Railing post", t, vec3(x, 0.55f, z), MeshShape::Box, vec3(0.12f, 1.1f, 0.12f),
+             i % 2 ? RailWhite : RailRed);
+    }
+    for (float y : {0.55f, 1.0f})
+        Part(scene, "Railing", t, vec3(s * (in + length * 0.5f), y, z), MeshShape::Box,
+             vec3(length, 0.1f, 0.08f), y > 0.8f ? RailRed : RailWhite);
+}
+
+/// A gap in the street from za to zb: the canal across the whole street, deep water below it
+/// (seen from inside too, by what falls in), walls where the road and pavements end, railings.
+void Gap(Scene& scene, Transform& t, float za, float zb, float half) {
+    const float in = half + KerbOut;
+    Slab(scene, "Canal", t, vec3(-PavementOut, CanalTop - 0.3f, za - 0.2f),
+         vec3(PavementOut, CanalTop, zb + 0.2f), Water);
+    // The water's depth: a box turned inside out, so its walls and floor face inwards and
+    // whatever sinks into the canal looks at water, not at the void.
+    const float deep = 60;
+    Part(scene, "Canal depth", t, vec3(0, CanalTop - 0.3f - deep * 0.5f, (za + zb) * 0.5f),
+         MeshShape::Box, vec3(-2 * PavementOut, deep, zb - za + 0.2f), DeepWater);
+    for (float z : {za, zb}) {
+        const float face = z == za ? -0.15f : 0.15f;  // the walls stand under the ends
+        Slab(scene, "Canal wall", t, vec3(-PavementOut, CanalTop - 0.3f, z - face),
+             vec3(PavementOut, -1.0f, z + face), Concrete);
+        for (float s : {-1.0f, 1.0f}) Railing(scene, t, s, z + (z == za ? -0.3f : 0.3f), in);
+    }
+}
+
 bool Busy(const std::vector<std::pair<float, float>>& busy, float z, float margin) {
     for (auto [a, b] : busy)
         if (z > a - margin && z < b + margin) return true;
@@ -194,17 +251,19 @@ GameObject& Street(Scene& scene, Transform& parent, const StreetPlan& plan) {
         Slab(scene, "Dash", t, vec3(-0.09f, 0, z - 1), vec3(0.09f, 0.01f, z + 1),
              Color(1, 1, 1, 1));
     // Water under the road: where the road has a gap, the cart looks down into a canal.
-    Slab(scene, "Canal", t, vec3(-half - KerbOut, CanalTop - 0.3f, from),
-         vec3(half + KerbOut, CanalTop, to), Water);
+    for (auto [za, zb] : plan.gaps) Gap(scene, t, za, zb, half);
     for (float s : {-1.0f, 1.0f}) {
         float in = half + KerbOut;
         Slab(scene, "Kerb behind", t, vec3(s * half, -0.5f, from), vec3(s * in, 0.25f, plan.start),
              Kerb);
-        Slab(scene, "Pavement", t, vec3(s * in, CanalTop - 0.3f, from),
-             vec3(s * PavementOut, PavementTop, to), Paving);
-        for (float z = from; z < to; z += 4)
-            Slab(scene, "Paving joint", t, vec3(s * in, PavementTop, z),
-                 vec3(s * PavementOut, PavementTop + 0.012f, z + 0.08f), PavingJoint);
+        // The pavements break off where the road does.
+        for (auto [a, b] : Outside(from, to, plan.gaps)) {
+            Slab(scene, "Pavement", t, vec3(s * in, CanalTop - 0.3f, a),
+                 vec3(s * PavementOut, PavementTop, b), Paving);
+            for (float z = a; z < b - 0.1f; z += 4)
+                Slab(scene, "Paving joint", t, vec3(s * in, PavementTop, z),
+                     vec3(s * PavementOut, PavementTop + 0.012f, z + 0.08f), PavingJoint);
+        }
         Slab(scene, "Grass", t, vec3(s * PavementOut, GrassTop - 1, from),
              vec3(s * 260, GrassTop, to + Ahead), Grass);
     }
@@ -222,7 +281,7 @@ GameObject& Street(Scene& scene, Transform& parent, const StreetPlan& plan) {
         for (float z = from + dice.Range(0, 6); z < to + 40; z += dice.Range(11, 16))
             Tree(scene, t, vec3(s * dice.Range(8.6f, 9.6f), 0, z), dice);
         for (float z = plan.start + 6; z < to - 35; z += 18)
-            if (!Busy(plan.busy[side], z, 3)) Lamp(scene, t, s, z);
+            if (!Busy(plan.busy[side], z, 3) && !Busy(plan.gaps, z, 2)) Lamp(scene, t, s, z);
         // Taller blocks further back give the horizon a skyline.
         for (float z = from; z < to + 120;) {
             float width = dice.Range(10, 16);

@@ -23,6 +23,9 @@ struct StreetPlan {
     /// Stretches (z from, z to) of each side's pavement that stalls and buyers use: no lamp
     /// post stands there. [0] is the left side (-x), [1] the right.
     std::vector<std::pair<float, float>> busy[2];
+    /// Stretches (z from, z to) where the road has a gap: the canal shows across the whole
+    /// street there, the pavements break off at railings and the road ends at a wall.
+    std::vector<std::pair<float, float>> gaps;
     std::uint32_t seed = 1;  // the same plan and seed build the same town
 };
 

@@ -58,7 +58,8 @@ AnalyticsQueue::Batch AnalyticsQueue::Read(std::uint64_t& cursor, std::size_t ma
     if (cursor > size) cursor = 0;
     batch.end = cursor;
 
-    std::vector<char> buffer(std::min<std::uint64_t>(size - cursor, MaxBatchBytes));
+    std::vector<char> buffer(
+        static_cast<std::size_t>(std::min<std::uint64_t>(size - cursor, MaxBatchBytes)));
     std::size_t got = 0;
     while (got < buffer.size()) {
         const ssize_t n =
@@ -70,7 +71,7 @@ AnalyticsQueue::Batch AnalyticsQueue::Read(std::uint64_t& cursor, std::size_t ma
     ::close(fd);
 
     std::size_t start = 0;
-    while (batch.passed < maxLines) {
+    while (batch.passed < maxLines && start < got) {
         const void* nl = std::memchr(buffer.data() + start, '\n', got - start);
         if (!nl) {
             // A line too long to be ours, with no end in what a batch reads: pass over it.

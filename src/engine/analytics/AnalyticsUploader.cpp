@@ -11,6 +11,10 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
+
+#include <cstdlib>
+#include <vector>
 #else
 #include <curl/curl.h>
 #endif
@@ -37,6 +41,16 @@ std::string UrlEncoded(const std::string& text) {
     return out;
 }
 
+/// The address as a report may show it: no user or password, no query (which can hold them).
+std::string Shown(const std::string& url) {
+    std::string shown = url.substr(0, url.find('?'));
+    const auto host = shown.find("://");
+    const auto at = shown.find('@', host == std::string::npos ? 0 : host + 3);
+    if (host != std::string::npos && at != std::string::npos && at < shown.find('/', host + 3))
+        shown.erase(host + 3, at - host - 2);
+    return shown;
+}
+
 }  // namespace
 
 std::string AnalyticsUploader::InsertUrl(const std::string& url) {
@@ -50,7 +64,7 @@ std::string AnalyticsUploader::InsertUrl(const std::string& url) {
 struct UploadState {
     UploadState(std::filesystem::path queueFile, const std::string& url, std::ostream& out)
         : queue(queueFile, queueFile.parent_path() / AnalyticsUploader::CursorFileName),
-          baseUrl(url),
+          baseUrl(Shown(url)),
           report(out) {}
 
     AnalyticsQueue queue;
@@ -321,28 +335,32 @@ struct AnalyticsUploader::Impl {
 
 // clang-format off
 EM_JS(void, engine_analytics_post, (const char* url, const char* body, int id), {
-    var send = Module.engineAnalyticsPost || function(address, text, hidden, done) {
-        // text/plain needs no preflight; keepalive lets it finish while the page goes away.
-        fetch(address, {method: 'POST', body: text, keepalive: hidden && text.length < 60000,
-                        headers: {'Content-Type': 'text/plain'}})
-            .then(function(r) { done(r.status, ''); },
-                  function(e) { done(0, String(e)); });
-    };
-    send(UTF8ToString(url), UTF8ToString(body), document.visibilityState === 'hidden',
-         function(status, why) {
-             Module._engine_analytics_answer(id, status, stringToNewUTF8(why));
-         });
+    var address = UTF8ToString(url);
+    var text = UTF8ToString(body);
+    var hidden = document.visibilityState === 'hidden';
+    // text/plain needs no CORS preflight; keepalive (64 KiB at most) lets a request finish as
+    // the page goes away.
+    var keepalive = hidden && text.length < 60000;
+    (Module.engineAnalyticsLog = Module.engineAnalyticsLog || []).push(
+        {hidden: hidden, keepalive: keepalive, bytes: text.length});
+    function answer(status, why) {
+        var size = lengthBytesUTF8(why) + 1;
+        var out = _malloc(size);
+        stringToUTF8(why, out, size);
+        _engine_analytics_answer(id, status, out);
+    }
+    fetch(address, {method: 'POST', body: text, keepalive: keepalive,
+                    headers: {'Content-Type': 'text/plain'}})
+        .then(function(r) { answer(r.status, ""); }, function(e) { answer(0, String(e)); });
 });
 
 EM_JS(void, engine_analytics_watch, (int id), {
     // A page that is hidden may never come back: send what waits at once.
     document.addEventListener('visibilitychange', function() {
-        if (document.visibilityState === 'hidden') Module._engine_analytics_flush(id);
+        if (document.visibilityState === 'hidden') _engine_analytics_flush(id);
     });
 });
 // clang-format on
-
-struct AnalyticsUploader::Impl;
 
 namespace {
 

@@ -32,9 +32,8 @@ inline constexpr float MaxSleepingTurn = 1e-3f;
 // Moves longer than this are not swept for the triggers they crossed.
 inline constexpr float MaxSweepDistance = 50.0f;
 inline constexpr int MaxSweepSamples = 256;
-// The broadphase covers this cube (things beyond still work, only slower) and holds at most this
-// many collision objects.
-inline constexpr float WorldExtent = 20000.0f;
+// A world holds at most this many collision objects (bodies and colliders of their own); past
+// it, adding one is an error the step reports.
 inline constexpr unsigned MaxObjects = 32767;
 inline constexpr float DefaultFriction = 0.6f;
 inline constexpr float DefaultAngularDamping = 0.05f;
@@ -143,7 +142,10 @@ struct Rigidbody::Impl {
     btVector3 kinematicAngular{0, 0, 0};
     btVector3 stepLinear{0, 0, 0};  // kinematic: velocities of this step's actual move
     btVector3 stepAngular{0, 0, 0};
-    bool smoothed = false;    // kinematic: the smoothed velocities have a first sample
+    bool smoothed = false;  // kinematic: the smoothed velocities have a first sample
+    // Kinematic: the last step found it where it was (lastPose) with no motion at all; while its
+    // poses and velocities stay so, a step has nothing to do for it.
+    bool resting = false;
     Impl* carrier = nullptr;  // dynamic: nearest ancestor body, when it is kinematic
     // Rider: the carrier's velocity at the rider that its Bullet velocity holds on top of its
     // own motion relative to the carrier (world axes).

@@ -64,11 +64,10 @@ struct PhysicsWorld::Impl {
     btSphereBoxCollisionAlgorithm::CreateFunc sphereBox;
     btSphereBoxCollisionAlgorithm::CreateFunc boxSphere;
     Dispatcher dispatcher{&config};
-    // Sweep and prune: riders on one carrier move together and never change places with each
-    // other, so moving them costs next to nothing (a tree broadphase re-collides each of them).
-    bt32BitAxisSweep3 broadphase{btVector3(-WorldExtent, -WorldExtent, -WorldExtent),
-                                 btVector3(WorldExtent, WorldExtent, WorldExtent), MaxObjects,
-                                 nullptr, false};
+    // A tree: adding or removing a proxy costs a walk down the tree, where sweep and prune
+    // pays linear work along the 4,000-unit road for each (a level's goods, built and torn
+    // down in one frame, cost a frame of seconds). bench/frame_levels.sh measures both.
+    btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     PairFilter filter;
     DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};

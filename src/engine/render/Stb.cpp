@@ -11,6 +11,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "engine/core/Files.h"
 #include "engine/render/Font.h"
 #include "engine/render/Png.h"
 #include "engine/render/StbImplementation.h"
@@ -202,16 +203,16 @@ bool WritePng(const std::string& path, int width, int height,
               const std::vector<std::uint8_t>& rgba) {
     if (width <= 0 || height <= 0 || rgba.size() < static_cast<std::size_t>(width) * height * 4)
         return false;
-    std::string tmp = path + ".tmp";
-    if (!stbi_write_png(tmp.c_str(), width, height, 4, rgba.data(), width * 4)) {
-        std::remove(tmp.c_str());
-        return false;
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return true;
+    int size = 0;
+    unsigned char* png = stbi_write_png_to_mem(rgba.data(), width * 4, width, height, 4, &size);
+    if (!png) return false;
+    // Through a temporary file created new: a link or a pipe planted under its name is never
+    // written through or waited on.
+    const std::string problem = WriteFileAtomically(
+        path, std::string_view(reinterpret_cast<const char*>(png), static_cast<std::size_t>(size)),
+        0644);
+    STBIW_FREE(png);
+    return problem.empty();
 }
 
 }  // namespace engine

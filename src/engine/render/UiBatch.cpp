@@ -52,7 +52,7 @@ void UiBatch::AddQuad(const TextureRef& texture, bool distanceField, const std::
 }
 
 void UiBatch::AddCanvas(Canvas& canvas, const Font* font, SpriteLibrary& sprites,
-                        const CameraView* view, vec2 screen) {
+                        const CameraView* view, vec2 screen, float alpha) {
     glm::mat4 fix(1.0f);
     if (canvas.IsWorldSpace() && canvas.FaceCamera() && view) {
         const Transform& t = canvas.GetTransform();
@@ -72,17 +72,18 @@ void UiBatch::AddCanvas(Canvas& canvas, const Font* font, SpriteLibrary& sprites
                            glm::mat4_cast(view->rotation) * glm::scale(glm::mat4(1.0f), scale);
         fix = facing * t.WorldToLocalMatrix();
     }
-    for (Graphic* g : canvas.Graphics()) AddGraphic(*g, fix, font, sprites);
+    for (Graphic* g : canvas.Graphics()) AddGraphic(*g, fix, font, sprites, alpha);
 }
 
-void UiBatch::AddGraphic(Graphic& g, const glm::mat4& fix, const Font* font,
-                         SpriteLibrary& sprites) {
+void UiBatch::AddGraphic(Graphic& g, const glm::mat4& fix, const Font* font, SpriteLibrary& sprites,
+                         float alpha) {
     RectTransform* rt = g.GetRectTransform();
     if (!rt) return;
     glm::mat4 m = fix * rt->GetTransform().LocalToWorldMatrix();
     Rect r = rt->LocalRect();
     auto at = [&](float x, float y) { return vec3(m * vec4(x, y, 0, 1)); };
     Color color = g.GetColor() * ButtonTint(g);
+    color.a *= alpha;
 
     if (auto* image = dynamic_cast<Image*>(&g)) {
         TextureRef tex;
@@ -116,9 +117,9 @@ void UiBatch::AddGraphic(Graphic& g, const glm::mat4& fix, const Font* font,
         return;
     }
     if (auto* text = dynamic_cast<Text*>(&g)) {
-        if (!font || text->GetText().empty()) return;
-        for (const GlyphQuad& q :
-             font->Layout(text->GetText(), text->FontSize(), r, text->Alignment())) {
+        const std::string shown = text->DisplayText();
+        if (!font || shown.empty()) return;
+        for (const GlyphQuad& q : font->Layout(shown, text->FontSize(), r, text->Alignment())) {
             AddQuad(font->Atlas(), true,
                     {at(q.min.x, q.min.y), at(q.min.x, q.max.y), at(q.max.x, q.max.y),
                      at(q.max.x, q.min.y)},

@@ -39,9 +39,10 @@ public:
     void Clear();
     /// Adds every shown graphic of the canvas tree in drawing order. `view` turns world-space
     /// canvases that face the camera; screen-space ones ignore it.
-    /// `screen` (pixels) lets a facing canvas keep its minimum on-screen size.
+    /// `screen` (pixels) lets a facing canvas keep its minimum on-screen size; `alpha` fades
+    /// the whole canvas.
     void AddCanvas(Canvas& canvas, const Font* font, SpriteLibrary& sprites, const CameraView* view,
-                   vec2 screen = vec2(0));
+                   vec2 screen = vec2(0), float alpha = 1);
     /// One quad; corners bottom-left, top-left, top-right, bottom-right.
     void AddQuad(const TextureRef& texture, bool distanceField, const std::array<vec3, 4>& corners,
                  vec2 uvMin, vec2 uvMax, const Color& color,
@@ -54,7 +55,8 @@ public:
     const std::string& MissingSprite() const { return _missing; }
 
 private:
-    void AddGraphic(Graphic& g, const glm::mat4& fix, const Font* font, SpriteLibrary& sprites);
+    void AddGraphic(Graphic& g, const glm::mat4& fix, const Font* font, SpriteLibrary& sprites,
+                    float alpha);
 
     std::vector<UiVertex> _vertices;
     std::vector<Run> _runs;

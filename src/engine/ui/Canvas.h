@@ -49,6 +49,11 @@ public:
     /// screen 720 pixels wide; 0: no minimum). A far label grows so it stays readable.
     float MinPixelsPerUnit() const { return _minPixelsPerUnit; }
     void SetMinPixelsPerUnit(float pixels) { _minPixelsPerUnit = pixels; }
+    /// World space, facing the camera: the fewest screen pixels one canvas unit covers (on a
+    /// screen 720 pixels wide) for the label to be read; below that it fades out and, at three
+    /// quarters of it, is not drawn at all (0: always drawn).
+    float ReadablePixelsPerUnit() const { return _readablePixelsPerUnit; }
+    void SetReadablePixelsPerUnit(float pixels) { _readablePixelsPerUnit = pixels; }
 
     /// Screen pixels per canvas unit for the last applied screen size (1 in world space).
     float ScaleFactor() const { return _scale; }
@@ -77,6 +82,7 @@ private:
     vec2 _reference{ReferenceWidth, ReferenceHeight};
     bool _faceCamera = true;
     float _minPixelsPerUnit = 0;
+    float _readablePixelsPerUnit = 0;
     float _scale = 1;
     vec2 _applied{-1, -1};
     Insets _appliedSafeArea;

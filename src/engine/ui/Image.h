@@ -16,9 +16,14 @@ public:
 
     const std::string& Sprite() const { return _sprite; }
     void SetSprite(std::string sprite) { _sprite = std::move(sprite); }
+    /// A backdrop over the 3D scene (an end screen's dimming): while it is shown, no label of
+    /// the world is drawn, so none shows through what the screen says.
+    bool CoversWorld() const { return _coversWorld; }
+    void SetCoversWorld(bool on) { _coversWorld = on; }
 
 private:
     std::string _sprite;
+    bool _coversWorld = false;
 };
 
 }  // namespace engine

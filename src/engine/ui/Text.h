@@ -10,6 +10,9 @@
 
 namespace engine {
 
+/// How a label's letters are cased when drawn (the text itself is kept as set).
+enum class TextCase { AsWritten, TitleCase };
+
 enum class TextAlignment {
     UpperLeft,
     UpperCenter,
@@ -33,6 +36,21 @@ public:
 
     const std::string& GetText() const { return _text; }
     void SetText(std::string text) { _text = std::move(text); }
+    /// TitleCase draws every word with a capital first letter ("level 2" as "Level 2"), so
+    /// titles written by different screens read in one style.
+    TextCase Case() const { return _case; }
+    void SetCase(TextCase c) { _case = c; }
+    /// The text as it is drawn.
+    std::string DisplayText() const {
+        if (_case == TextCase::AsWritten) return _text;
+        std::string shown = _text;
+        bool wordStart = true;
+        for (char& c : shown) {
+            if (wordStart && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            wordStart = c == ' ' || c == '\n';
+        }
+        return shown;
+    }
     float FontSize() const { return _fontSize; }
     void SetFontSize(float size) { _fontSize = size; }
     TextAlignment Alignment() const { return _alignment; }
@@ -49,6 +67,7 @@ private:
     std::string _text;
     float _fontSize;
     TextAlignment _alignment;
+    TextCase _case = TextCase::AsWritten;
     Color _outlineColor{0, 0, 0, 0};
     float _outlineWidth = 0;
 };

@@ -24,8 +24,8 @@ Text& CreateWorldLabel(Scene& scene, std::string name, Transform& parent, vec3 o
     t.SetLocalPosition(offset);
     t.SetLocalScale(vec3(worldPerUnit));
     canvas.GetRectTransform().SetSizeDelta(size);
-    // Readable over anything behind it and from afar.
-    canvas.SetMinPixelsPerUnit(WorldLabelMinPixelsPerUnit);
+    // Readable over anything behind it; too far to read, it makes way for the near ones.
+    canvas.SetReadablePixelsPerUnit(WorldLabelReadablePixelsPerUnit);
     Text& text = canvas.GetGameObject().AddComponent<Text>();
     text.SetOutline(WorldLabelOutline);
     return text;

@@ -28,14 +28,14 @@ Canvas& CreateCanvas(Scene& scene, std::string name, CanvasMode mode = CanvasMod
 RectTransform& CreateElement(Scene& scene, std::string name, Transform& parent);
 
 /// The dark rim world labels get (and screen captions drawn straight over the world), and the
-/// fewest pixels a canvas unit of a world label covers on a screen 720 wide (a 60-unit font
-/// stays at least 33 pixels high).
+/// fewest pixels a canvas unit of a world label covers on a screen 720 wide for it to be read
+/// (a 60-unit font 25 pixels high); a label further away fades out.
 inline const Color WorldLabelOutline{0.08f, 0.08f, 0.12f, 1};
-constexpr float WorldLabelMinPixelsPerUnit = 0.55f;
+constexpr float WorldLabelReadablePixelsPerUnit = 0.42f;
 
 /// A label over a 3D object: a world-space canvas under `parent` at local `offset`, `size`
 /// canvas units large, `worldPerUnit` world units per canvas unit, facing the camera, with a
-/// dark outline and a minimum on-screen size; the Text sits on the canvas object itself.
+/// dark outline, fading out when too far to read; the Text sits on the canvas object itself.
 Text& CreateWorldLabel(Scene& scene, std::string name, Transform& parent, vec3 offset,
                        vec2 size = vec2(200, 60), float worldPerUnit = 0.01f);
 

@@ -1,5 +1,5 @@
 #pragma once
-// The main menu's analytics switch, under the sound switch: the player's say over whether the
+// The main menu's analytics switch, beside the sound switch: the player's say over whether the
 // game's level reports leave the device. Kept in the settings file beside the sound choice;
 // on unless the player turned it off.
 

@@ -86,3 +86,39 @@ TEST(CartModel, NoPartReachesIntoTheBedTheGoodsRideIn) {
     }
     EXPECT_GT(parts, 30);
 }
+
+// Where the road has a gap the street reads as cut through: water under its whole width, no
+// pavement to walk round on, railings at both broken ends, and no lamp over the water.
+TEST(Scenery, AGapCutsThroughTheWholeStreet) {
+    Scene scene;
+    GameObject& level = scene.CreateObject("Level");
+    models::StreetPlan plan = LongStreet();
+    plan.gaps = {{64, 76}, {300, 310}};
+    GameObject& town = models::Street(scene, level.GetTransform(), plan);
+    for (auto gap : plan.gaps) {
+        SCOPED_TRACE(gap.first);
+        float waterLeft = 0, waterRight = 0;
+        int railingsBefore = 0, railingsAfter = 0;
+        for (MeshRenderer* part : town.GetComponentsInChildren<MeshRenderer>()) {
+            const std::string& name = part->GetGameObject().Name();
+            const vec3 p = part->GetTransform().Position();
+            const vec3 half = glm::abs(part->Size()) * 0.5f;
+            const bool spans = p.z - half.z <= gap.first && p.z + half.z >= gap.second;
+            const bool touches =
+                p.z + half.z > gap.first + 0.01f && p.z - half.z < gap.second - 0.01f;
+            if (name == "Pavement" || name == "Paving joint" || name == "Lamp post") {
+                EXPECT_FALSE(touches) << name << " at z " << p.z;
+            }
+            if (name == "Canal" && spans && p.y < -1) {
+                waterLeft = std::min(waterLeft, p.x - half.x);
+                waterRight = std::max(waterRight, p.x + half.x);
+            }
+            if (name == "Railing post" && std::abs(p.z - gap.first) < 1) ++railingsBefore;
+            if (name == "Railing post" && std::abs(p.z - gap.second) < 1) ++railingsAfter;
+        }
+        EXPECT_LE(waterLeft, -7.5f) << "water under the left pavement";
+        EXPECT_GE(waterRight, 7.5f) << "water under the right pavement";
+        EXPECT_GE(railingsBefore, 4);
+        EXPECT_GE(railingsAfter, 4);
+    }
+}

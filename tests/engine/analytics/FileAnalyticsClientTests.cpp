@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -239,7 +240,11 @@ TEST_F(AnalyticsFile, EveryLineCarriesItsIdsTimeVersionAndPlatform) {
         EXPECT_EQ(Field(lines[i], "session_id"), sessions[i / 2]);
         EXPECT_EQ(Field(lines[i], "time"), std::to_string(1798848000000 + i / 2 + i % 2));
         EXPECT_EQ(Field(lines[i], "version"), "9.8.7");
+#ifdef __EMSCRIPTEN__
+        EXPECT_EQ(Field(lines[i], "platform"), "web");
+#else
         EXPECT_EQ(Field(lines[i], "platform"), "linux");
+#endif
     }
     EXPECT_NE(sessions[0], sessions[1]);
     std::sort(eventIds.begin(), eventIds.end());
@@ -276,13 +281,19 @@ TEST_F(AnalyticsFile, ADamagedInstallIdIsMadeAnew) {
 TEST_F(AnalyticsFile, ALinkToAFileElsewhereIsNeverWrittenThrough) {
     struct Case {
         const char* what;
-        void (*make)(const fs::path& target, const fs::path& link);
+        void (*make)(const fs::path& target, const fs::path& link, std::error_code& ec);
         const char* reason;
     };
     const Case cases[] = {
-        {"a symbolic link", [](const fs::path& t, const fs::path& l) { fs::create_symlink(t, l); },
+        {"a symbolic link",
+         [](const fs::path& t, const fs::path& l, std::error_code& ec) {
+             fs::create_symlink(t, l, ec);
+         },
          "symbolic link"},
-        {"a hard link", [](const fs::path& t, const fs::path& l) { fs::create_hard_link(t, l); },
+        {"a hard link",
+         [](const fs::path& t, const fs::path& l, std::error_code& ec) {
+             fs::create_hard_link(t, l, ec);
+         },
          "hard link"},
     };
     for (const Case& c : cases) {
@@ -291,7 +302,13 @@ TEST_F(AnalyticsFile, ALinkToAFileElsewhereIsNeverWrittenThrough) {
         fs::create_directories(dir / "other");
         const fs::path target = dir / "other" / "notes.txt";
         std::ofstream(target) << "keep me";
-        c.make(target, dir / FileAnalyticsClient::FileName);
+        std::error_code ec;
+        c.make(target, dir / FileAnalyticsClient::FileName, ec);
+        if (ec) {
+            // The browser's in-memory file system has no hard links: nothing to refuse there.
+            std::printf("note: no %s here (%s)\n", c.what, ec.message().c_str());
+            continue;
+        }
         std::ostringstream report;
         FileAnalyticsClient client(dir, report);
         client.GameStarted("level_0");

@@ -8,7 +8,8 @@ EM_JS(int, engine_audio_open, (void* owner), {
     if (!Ctx) return 0;
     // The context is made on the first touch, click or key: browsers only let it play after
     // one, and making it costs the page's first frame time.
-    var audio = { ctx: null, master: null, music: null, buffers: [null], paused: false, muted: false };
+    var audio = { ctx: null, master: null, music: null, buffers: [null], paused: false, muted: false,
+                  interruptions: 0, resumes: 0, lastTry: 0 };
     Module.engineAudio = audio;
     var unlock = function() {
         if (!audio.ctx) {
@@ -16,9 +17,16 @@ EM_JS(int, engine_audio_open, (void* owner), {
             audio.master = audio.ctx.createGain();
             audio.master.gain.value = audio.muted ? 0 : 1;
             audio.master.connect(audio.ctx.destination);
+            // Stopped by the system ('suspended', or Safari's 'interrupted') while the game
+            // wants sound: counted, and KeepRunning starts it again.
+            audio.ctx.onstatechange = function() {
+                if (audio.ctx.state !== 'running' && audio.ctx.state !== 'closed' && !audio.paused)
+                    audio.interruptions++;
+            };
             Module._engine_web_audio_unlocked(owner);
         }
-        if (audio.ctx.state === 'suspended' && !audio.paused) audio.ctx.resume();
+        if (audio.ctx.state !== 'running' && audio.ctx.state !== 'closed' && !audio.paused)
+            audio.ctx.resume().catch(function() {});
     };
     audio.unlock = unlock;
     ['touchend', 'mousedown', 'keydown', 'pointerup'].forEach(function(type) {
@@ -66,6 +74,18 @@ EM_JS(void, engine_audio_pause, (int paused), {
     if (paused) audio.ctx.suspend(); else audio.ctx.resume();
 });
 
+EM_JS(void, engine_audio_keep_running, (), {
+    var audio = Module.engineAudio;
+    if (!audio || !audio.ctx || audio.paused) return;
+    var state = audio.ctx.state;
+    if (state === 'running' || state === 'closed') return;
+    var now = performance.now();
+    if (now - audio.lastTry < 1000) return;
+    audio.lastTry = now;
+    audio.resumes++;
+    audio.ctx.resume().catch(function() {});
+});
+
 EM_JS(void, engine_audio_close, (), {
     var audio = Module.engineAudio;
     if (!audio) return;
@@ -94,6 +114,10 @@ bool WebAudio::Open() {
 
 void WebAudio::SetPaused(bool paused) {
     if (_open) engine_audio_pause(paused ? 1 : 0);
+}
+
+void WebAudio::KeepRunning() {
+    if (_open) engine_audio_keep_running();
 }
 
 int WebAudio::Buffer(const AudioClipPtr& clip) {

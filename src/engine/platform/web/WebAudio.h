@@ -22,6 +22,9 @@ public:
     bool IsOpen() const { return _open; }
     /// Suspends the context while the page is hidden and resumes it when it comes back.
     void SetPaused(bool paused);
+    /// Called every frame the game runs: sound stopped by someone else (a phone call, another
+    /// app's audio, the system) is started again, at most once a second, until it plays.
+    void KeepRunning();
 
     void PlayOneShot(const AudioClipPtr& clip, float volume) override;
     void SetMusic(const AudioClipPtr& clip, float volume) override;

@@ -6,11 +6,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
+#include <string>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/Haptics.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/platform/web/WebAudio.h"
+#include "engine/platform/web/WebPhone.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/gl/GlApi.h"
 
@@ -57,6 +61,18 @@ EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* e, void* 
     return EM_FALSE;
 }
 
+// The browser took the GL context away (a GPU reset, memory short, the app switched away):
+// true prevents the default, which would never give it back.
+EM_BOOL OnWebGlContextLost(int, const void*, void* user) {
+    static_cast<WebPlatform*>(user)->OnContextLost();
+    return EM_TRUE;
+}
+
+EM_BOOL OnWebGlContextRestored(int, const void*, void* user) {
+    static_cast<WebPlatform*>(user)->OnContextRestored();
+    return EM_TRUE;
+}
+
 void LoopFrame(void* user) {
     if (!static_cast<WebPlatform*>(user)->Tick()) emscripten_cancel_main_loop();
 }
@@ -86,6 +102,15 @@ EM_JS(void, engine_web_frame_drawn, (double frame, double workMs), {
     work.ms += workMs;
     if (Module.onFrameDrawn) Module.onFrameDrawn(frame);
 });
+EM_JS(void, engine_web_render_scale, (double scale, int adaptive), {
+    Module.engineRenderScale = { scale: scale, adaptive: !!adaptive };
+});
+
+EM_JS(void, engine_web_context_event, (int lost, int ok), {
+    var c = Module.engineContext || (Module.engineContext = { lost: 0, restored: 0, failed: 0 });
+    if (lost) c.lost++; else if (ok) c.restored++; else c.failed++;
+});
+
 EM_JS(double, engine_web_safe_area_inset, (int side), {
     // The page's safe-area insets (notch, home bar) in CSS pixels, read off a hidden probe that
     // is padded by them: 0 top, 1 right, 2 bottom, 3 left.
@@ -117,6 +142,9 @@ WebPlatform::~WebPlatform() {
             audio->SetOutput(nullptr);
     }
     _audio.reset();
+    if (auto* haptics = _scene.GetSystem<Haptics>(); haptics && haptics->Output() == _phone.get())
+        haptics->SetOutput(nullptr);
+    _phone.reset();
     if (_context) emscripten_webgl_destroy_context(_context);
 }
 
@@ -133,6 +161,9 @@ void WebPlatform::Listen(bool on) {
     emscripten_set_mousemove_callback(c, self, EM_TRUE, mouse);
     emscripten_set_mouseup_callback(c, self, EM_TRUE, mouse);
     emscripten_set_visibilitychange_callback(self, EM_TRUE, on ? OnVisibilityChange : nullptr);
+    emscripten_set_webglcontextlost_callback(c, self, EM_TRUE, on ? OnWebGlContextLost : nullptr);
+    emscripten_set_webglcontextrestored_callback(c, self, EM_TRUE,
+                                                 on ? OnWebGlContextRestored : nullptr);
     if (on)
         engine_web_listen_pagehide(this);
     else
@@ -167,6 +198,8 @@ bool WebPlatform::Open(const WebOptions& options) {
         _audio = std::make_unique<WebAudio>();
         if (!_audio->Open()) _audio.reset();
     }
+    _phone = std::make_unique<WebPhone>();
+    _phone->Open();
     _lastMs = emscripten_get_now();
     return true;
 }
@@ -196,11 +229,18 @@ void WebPlatform::Attach() {
     UpdateSize();
     _scene.SetLayout(ScreenLayout::Portrait(_size, _safeArea));
     _renderer = &_scene.AddSystem<Renderer>(_scene, &GlProc, _options.app);
+    if (_options.renderScale > 0) _renderer->SetRenderScale(_options.renderScale);
+    engine_web_render_scale(_renderer->RenderScale(), _options.renderScale > 0 ? 0 : 1);
     if (_audio) _scene.GetOrAddSystem<AudioSystem>().SetOutput(_audio.get());
+    _scene.GetOrAddSystem<Haptics>().SetOutput(_phone.get());
+}
+
+void WebPlatform::SetKeepAwake(bool awake) {
+    if (_phone) _phone->SetKeepAwake(awake);
 }
 
 void WebPlatform::OnPointer(int type, vec2 cssPosition, bool touch, long fingerId) {
-    if (_background) return;
+    if (_pauses) return;
     const vec2 pos = cssPosition * (_size / _cssSize);
     auto push = [&](PointerEvent::Type t) { Push(t, pos); };
     switch (type) {
@@ -225,14 +265,39 @@ void WebPlatform::OnPointer(int type, vec2 cssPosition, bool touch, long fingerI
 
 void WebPlatform::OnVisibility(bool hidden) {
     if (hidden)
-        EnterBackground();
+        Pause(Hidden);
     else
-        LeaveBackground();
+        Resume(Hidden);
 }
 
-void WebPlatform::EnterBackground() {
-    if (_background) return;
-    _background = true;
+void WebPlatform::OnContextLost() {
+    if (ContextLost()) return;
+    // Its objects died with it: only their names are dropped.
+    if (_renderer) _renderer->ForgetGlObjects(true);
+    Pause(LostContext);
+    engine_web_context_event(1, 1);
+}
+
+void WebPlatform::OnContextRestored() {
+    if (!ContextLost()) return;
+    emscripten_webgl_make_context_current(_context);
+    try {
+        if (_renderer) _renderer->MakeGlObjects();
+    } catch (const std::exception& e) {
+        // Stays paused: a game that cannot draw must not run on blind.
+        _scene.Errors().Report("WebPlatform",
+                               std::string("the restored GL context cannot draw: ") + e.what());
+        engine_web_context_event(0, 0);
+        return;
+    }
+    Resume(LostContext);
+    engine_web_context_event(0, 1);
+}
+
+void WebPlatform::Pause(PauseReason reason) {
+    const bool first = _pauses == 0;
+    _pauses |= reason;
+    if (!first) return;
     _savedTimeScale = Time::TimeScale();
     Time::SetTimeScale(0);
     if (_audio) _audio->SetPaused(true);
@@ -243,9 +308,10 @@ void WebPlatform::EnterBackground() {
     SyncStorage();
 }
 
-void WebPlatform::LeaveBackground() {
-    if (!_background) return;
-    _background = false;
+void WebPlatform::Resume(PauseReason reason) {
+    if (!(_pauses & reason)) return;
+    _pauses &= ~static_cast<unsigned>(reason);
+    if (_pauses) return;
     if (Time::TimeScale() == 0) Time::SetTimeScale(_savedTimeScale);
     if (_audio) _audio->SetPaused(false);
     _lastMs = emscripten_get_now();
@@ -274,11 +340,19 @@ std::uint64_t WebPlatform::DrawCalls() const {
 }
 
 bool WebPlatform::RunFrame() {
-    if (_background) return true;  // nothing is drawn while hidden
+    if (_pauses) return true;  // nothing is drawn while hidden or without a GL context
+    if (_audio) _audio->KeepRunning();
     const double now = emscripten_get_now();
     float dt = static_cast<float>((now - _lastMs) / 1000.0);
+    const double frameMs = now - _lastMs;
     _lastMs = now;
     dt = _options.fixedDelta > 0 ? _options.fixedDelta : std::max(dt, 0.0f);
+    // The time between frames, whatever the game's own step, sets the adaptive scale.
+    if (_renderer && _options.renderScale <= 0) {
+        const float scale = _renderer->RenderScale();
+        _renderer->SetRenderScale(_adaptive.Frame(frameMs));
+        if (_renderer->RenderScale() != scale) engine_web_render_scale(_renderer->RenderScale(), 1);
+    }
     UpdateSize();
     _scene.SetLayout(ScreenLayout::Portrait(_size, _safeArea));
     _scene.Frame(dt);

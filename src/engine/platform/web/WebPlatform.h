@@ -1,8 +1,10 @@
 #pragma once
 // The browser platform: a WebGL2 context on the page's canvas (the renderer's GLES 3.0 subset),
 // touch and mouse as pointer input, Web Audio, the page's lifecycle (pause and save when it is
-// hidden or closed), the frame loop on the browser's animation frames, and the persistent data
-// folder (IndexedDB behind /data, flushed after every write; see WebStorage.js).
+// hidden or closed, or when the browser takes the GL context away; every GL object made again
+// when it gives it back), the phone's manners (WebPhone), the frame loop on the browser's
+// animation frames, and the persistent data folder (IndexedDB behind /data, flushed after every
+// write; see WebStorage.js).
 //
 //   engine::WebPlatform platform(scene);
 //   if (!platform.Open({})) { std::fprintf(stderr, "%s\n", platform.Error().c_str()); return 1; }
@@ -19,12 +21,14 @@
 #include "engine/core/Pointer.h"
 #include "engine/platform/IPlatform.h"
 #include "engine/platform/PointerTrack.h"
+#include "engine/render/AdaptiveRenderScale.h"
 
 namespace engine {
 
 class Scene;
 class Renderer;
 class WebAudio;
+class WebPhone;
 
 struct WebOptions {
     /// Who runs: the name on the platform's messages (the page itself carries the title).
@@ -39,6 +43,9 @@ struct WebOptions {
     /// Above 0, every frame advances the scene by this many seconds whatever the clock says
     /// (scripted runs); 0: the real time since the last frame.
     float fixedDelta = 0;
+    /// The world render scale (0.5..1); 0: adaptive, lowered while frames miss their time and
+    /// raised again when they hold (AdaptiveRenderScale).
+    float renderScale = 0;
 };
 
 class WebPlatform : public IPlatform {
@@ -79,19 +86,29 @@ public:
 
     Renderer* GetRenderer() const { return _renderer; }
     vec2 DrawableSize() const { return _size; }
-    bool InBackground() const { return _background; }
+    bool InBackground() const { return (_pauses & Hidden) != 0; }
+    /// The browser has taken the GL context away and not given it back yet.
+    bool ContextLost() const { return (_pauses & LostContext) != 0; }
+    /// Keeps the phone's screen on (while a run goes on) or lets it dim.
+    void SetKeepAwake(bool awake);
 
     // Called by the page's event handlers.
     void OnPointer(int type, vec2 cssPosition, bool touch, long fingerId);
     void OnVisibility(bool hidden);
+    void OnContextLost();
+    void OnContextRestored();
     /// One frame of Loop's.
     bool Tick();
 
 private:
     /// Starts (or stops) listening to the canvas's touch and mouse and the page's lifecycle.
     void Listen(bool on);
-    void EnterBackground();
-    void LeaveBackground();
+    /// Why the game is paused: the page is hidden, the GL context is lost (either or both).
+    enum PauseReason : unsigned { Hidden = 1, LostContext = 2 };
+    /// The first reason to pause stops the game's time, the sound and the finger and saves; the
+    /// last one to go lets it run on.
+    void Pause(PauseReason reason);
+    void Resume(PauseReason reason);
     void UpdateSize();
     void Push(PointerEvent::Type type, vec2 position);
 
@@ -99,6 +116,7 @@ private:
     std::function<bool()> _frame;
     std::string _error;
     std::unique_ptr<WebAudio> _audio;
+    std::unique_ptr<WebPhone> _phone;
     Scene& _scene;
     Renderer* _renderer = nullptr;
     std::intptr_t _context = 0;
@@ -106,8 +124,9 @@ private:
     vec2 _cssSize{1, 1};
     Insets _safeArea;  // the page's safe-area insets, in canvas pixels
     double _lastMs = 0;
+    AdaptiveRenderScale _adaptive;
     std::uint64_t _frames = 0;
-    bool _background = false;
+    unsigned _pauses = 0;
     float _savedTimeScale = 1;
     bool _pointerDown = false;
     bool _fingerActive = false;
