@@ -21,7 +21,7 @@ constexpr int Seeds = 10;
 
 struct Tally {
     int won = 0;
-    long money = 0;  // of the won runs
+    long money = 0;                     // of the won runs
     std::set<std::string> multipliers;  // landed on by the won runs
     double MeanMoney() const { return won ? static_cast<double>(money) / won : 0; }
 };
