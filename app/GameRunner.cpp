@@ -4,6 +4,7 @@
 
 #include "LevelLine.h"
 #include "content/GameSession.h"
+#include "engine/core/Report.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneSystem.h"
 #include "engine/platform/IPlatform.h"
@@ -103,13 +104,13 @@ bool GameRunner::AfterFrame() {
         _stats.SetFirstFrame(Ms(Clock::now() - _launched));
     }
     _session.AfterFrame();
+    _output.Flush();
     ++_sinceLevelEnd;
     for (const content::LevelEnd& end : _session.TakeLevelEnds()) {
         ++_levelEnds;
         _sinceLevelEnd = 0;
         if (_options.autoplay) {
-            std::puts(LevelLine(end).c_str());
-            std::fflush(stdout);
+            _output.Line(LevelLine(end));
         }
     }
     bool go = true;
@@ -146,16 +147,17 @@ int GameRunner::Finish() {
     const content::GameSession::SaveRecord saves = _session.Saves();
     if (saves.tried > 0 && saves.written == 0) {
         std::fprintf(stderr, "trolley-dash: nothing was saved this run: %s\n",
-                     saves.lastError.c_str());
+                     engine::EscapeControlBytes(saves.lastError).c_str());
         code = 1;
     }
     if (_options.stats) {
-        std::puts(_stats.Json().c_str());
-        std::fflush(stdout);
+        _output.Line(_stats.Json());
     }
+    _output.Finish();
     if (!_options.screenshot.empty() && !_screenshotWritten) {
         std::fprintf(stderr, "trolley-dash: the screenshot %s was not written (%s)\n",
-                     _options.screenshot.c_str(), ScreenshotProblem().c_str());
+                     engine::EscapeControlBytes(_options.screenshot).c_str(),
+                     ScreenshotProblem().c_str());
         code = 1;
     }
     return code;

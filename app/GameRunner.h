@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "LineOutput.h"
 #include "Options.h"
 #include "Stats.h"
 #include "content/Autopilot.h"
@@ -68,6 +69,7 @@ private:
     content::GameSession& _session;
     content::Autopilot _pilot;
     Stats _stats;
+    LineOutput _output;
     Clock::time_point _launched;
     std::function<bool()> _quitRequested;
     std::uint64_t _stuckFrames;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <set>
 #include <string_view>
@@ -125,10 +126,12 @@ std::optional<double> ReadDecimalNumber(std::string_view text) {
     };
     if (!digits(whole) || (point != std::string_view::npos && !digits(fraction)))
         return std::nullopt;
-    double v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v))
-        return std::nullopt;
+    // The text is plain digits and a point by now, which strtod reads the same in any build
+    // (the browser's library has no from_chars for floating point).
+    const std::string digitsOnly(text);
+    char* end = nullptr;
+    const double v = std::strtod(digitsOnly.c_str(), &end);
+    if (end != digitsOnly.c_str() + digitsOnly.size() || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 

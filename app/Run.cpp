@@ -10,8 +10,10 @@
 #include "GameRunner.h"
 #include "QuitSignals.h"
 #include "content/GameSession.h"
+#include "engine/core/Report.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
+#include "flow/BinarySaveSystem.h"
 #ifdef TD_HAVE_SDL
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/render/Renderer.h"
@@ -67,18 +69,18 @@ std::unique_ptr<engine::IPlatform> OpenWindow(const Options& options, engine::Sc
 }  // namespace
 
 int Run(const Options& options, const content::ContentSet& content,
-        std::chrono::steady_clock::time_point launched) {
-    const std::filesystem::path dataDir =
-        options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
+        std::chrono::steady_clock::time_point launched, QuitSignals& signals) {
     std::string error;
-    std::optional<DataFolderLock> lock = DataFolderLock::Take(dataDir, error);
-    if (!lock) {
-        std::fprintf(stderr, "trolley-dash: %s\n", error.c_str());
+    const std::optional<std::filesystem::path> dataDir =
+        options.dataDir.empty() ? DefaultDataDir(error) : std::filesystem::path(options.dataDir);
+    std::optional<DataFolderLock> lock =
+        dataDir ? DataFolderLock::Take(*dataDir, error) : std::nullopt;
+    // Whatever every save of the run will need is there now, or the run does not start.
+    if (lock) error = BinarySaveSystem(*dataDir).CheckBeforeStart();
+    if (!lock || !error.empty()) {
+        std::fprintf(stderr, "trolley-dash: %s\n", engine::EscapeControlBytes(error).c_str());
         return ExitUsage;
     }
-    // Before any thread starts (the sound device's, the GL driver's), so they inherit it.
-    QuitSignals signals;
-
     const std::uint64_t seed = options.seed.value_or(
         static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
     // The scene outlives the platform, which takes its renderer off the scene as it closes.
@@ -94,9 +96,11 @@ int Run(const Options& options, const content::ContentSet& content,
         if (!platform) return ExitRuntime;
         if (options.autoplay) frameTime = 1.0f / options.fps;
     }
-    content::SessionSettings sessionSettings{dataDir};
+    content::SessionSettings sessionSettings{*dataDir};
     sessionSettings.analytics.url = options.analyticsUrl;
     sessionSettings.analytics.version = GameRunner::Version();
+    // A save goes only into the folder this game holds.
+    sessionSettings.saveCheck = [&lock] { return lock->StillHeld(); };
     content::GameSession session(scene, content, sessionSettings);
     Options played = options;  // the seed drawn from the clock, for the autopilot's own draws
     played.seed = seed;

@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "Options.h"
+#include "ProcessStart.h"
+#include "QuitSignals.h"
 #include "Run.h"
 #include "content/ContentLoader.h"
+#include "engine/core/Report.h"
 
 namespace {
 
@@ -33,12 +36,18 @@ bool HaveDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before anything else: a quit signal from here on is a request the run loop answers with
+    // a save, and no file of the game's can take the number of a closed stdin, stdout or stderr.
+    app::QuitSignals signals;
+    app::OpenClosedStandardStreams();
+    app::IgnoreWriteSignals();
     const auto launched = std::chrono::steady_clock::now();
     app::Options options;
     try {
         options = app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const app::UsageError& e) {
-        std::fprintf(stderr, "trolley-dash: %s\n%s", e.message.c_str(), app::UsageText().c_str());
+        std::fprintf(stderr, "trolley-dash: %s\n%s", engine::EscapeControlBytes(e.message).c_str(),
+                     app::UsageText().c_str());
         return app::ExitUsage;
     }
     if (options.help) {
@@ -53,7 +62,8 @@ int main(int argc, char** argv) {
     try {
         content = content::LoadContent(contentDir);
     } catch (const content::ContentError& e) {
-        std::fprintf(stderr, "trolley-dash: bad content: %s\n", e.what());
+        std::fprintf(stderr, "trolley-dash: bad content: %s\n",
+                     engine::EscapeControlBytes(e.what()).c_str());
         return app::ExitContent;
     }
 
@@ -71,5 +81,5 @@ int main(int argc, char** argv) {
                      "(xvfb-run -a trolley-dash)\n");
         return app::ExitRuntime;
     }
-    return app::Run(options, content, launched);
+    return app::Run(options, content, launched, signals);
 }

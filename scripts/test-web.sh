@@ -38,4 +38,4 @@ echo "test-web: the same level lines as the native build"
 tests/web/same-level-lines.sh "$native" build-web/trolley-dash.js
 
 echo "test-web: the page in Chromium"
-node tests/web/browser-test.js build-web
+node tests/web/browser-test.js build-web "$native"

@@ -192,6 +192,7 @@ struct GameSession::Impl {
         initializer->SetCameraHendler(cameraHendler);
         initializer->SetWallet(wallet);
         initializer->SetDataDirectory(settings.dataDir);
+        initializer->SetSaveCheck(settings.saveCheck);
         initializer->SetAnalyticsClient(analytics.get());
     }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@ struct SessionSettings {
     /// Where the analytics go and what their lines say of the build; with a URL the main menu
     /// has the player's analytics switch.
     engine::AnalyticsSettings analytics = {};
+    /// Asked before each save; a non-empty answer refuses it (the data folder changed hands).
+    std::function<std::string()> saveCheck = {};
 };
 
 class GameSession {

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "engine/core/Files.h"
+#include "engine/core/Report.h"
 
 namespace {
 
@@ -310,7 +311,8 @@ SaveData BinarySaveSystem::Load() {
             // There, but not readable now: the progress in it may be fine. Keep it, and never
             // write over what was not read.
             _keptProblem = "the save file there " + file.problem + " and was not read; it is kept";
-            _report << "Save file " << _filePath.string() << " " << file.problem
+            _report << "Save file " << engine::EscapeControlBytes(_filePath.string()) << " "
+                    << file.problem
                     << ". It is left as it is, and this run does not save over it.\n";
             _report.flush();
             return SaveData(0, 0);
@@ -329,7 +331,8 @@ SaveData BinarySaveSystem::Load() {
             break;
     }
 
-    _report << "Save file " << _filePath.string() << " is unusable: " << problem << ". ";
+    _report << "Save file " << engine::EscapeControlBytes(_filePath.string())
+            << " is unusable: " << problem << ". ";
     MoveAside();
     _report << " Starting from the first level with no money.\n";
     _report.flush();

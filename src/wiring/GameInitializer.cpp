@@ -101,6 +101,7 @@ void GameInitializer::RequireSettings() const {
 void GameInitializer::Start() {
     RequireSettings();
     _saveSystem = std::make_unique<BinarySaveSystem>(_dataDirectory);
+    if (_saveCheck) _saveSystem->SetWriteCheck(_saveCheck);
     engine::IAnalyticsClient* client = _analyticsClient;
     if (!client) {
         _embeddedClient = std::make_unique<engine::FileAnalyticsClient>(_dataDirectory);

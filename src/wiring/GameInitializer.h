@@ -4,6 +4,7 @@
 // every level start, then writes the save file.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -50,6 +51,8 @@ public:
     void SetDataDirectory(std::filesystem::path directory) {
         _dataDirectory = std::move(directory);
     }
+    /// Asked before each save: a non-empty answer (the data folder changed hands) refuses it.
+    void SetSaveCheck(std::function<std::string()> check) { _saveCheck = std::move(check); }
     /// Another analytics client (not owned; must outlive this component); without one the
     /// embedded client writes to the data folder.
     void SetAnalyticsClient(engine::IAnalyticsClient* client) { _analyticsClient = client; }
@@ -98,6 +101,7 @@ private:
     std::unique_ptr<GameAnalyticsHandler> _gameAnalyticsHandler;
 
     std::filesystem::path _dataDirectory = ".";
+    std::function<std::string()> _saveCheck;
     engine::IAnalyticsClient* _analyticsClient = nullptr;
     std::unique_ptr<engine::IAnalyticsClient> _embeddedClient;
     engine::EventToken _levelStartToken;

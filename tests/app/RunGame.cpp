@@ -54,12 +54,19 @@ std::string ReadText(const std::filesystem::path& path) {
     return s.str();
 }
 
+std::size_t Count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
 void WriteText(const std::filesystem::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-GameProcess::GameProcess(const std::vector<std::string>& args,
-                         const std::vector<std::string>& env) {
+GameProcess::GameProcess(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                         const Stdio& stdio) {
     static std::atomic<int> counter{0};
     _io = std::filesystem::temp_directory_path() /
           ("td-proc-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
@@ -82,11 +89,23 @@ GameProcess::GameProcess(const std::vector<std::string>& args,
 
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 1, (_io / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&files, 2, (_io / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
+    const std::string out = (_io / "out").string(), err = (_io / "err").string();
+    const struct {
+        int fd;
+        int given;
+        const char* usual;
+        int flags;
+    } streams[] = {{0, stdio.in, "/dev/null", O_RDONLY},
+                   {1, stdio.out, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC},
+                   {2, stdio.err, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC}};
+    for (const auto& s : streams) {
+        if (s.given == Stdio::Usual)
+            posix_spawn_file_actions_addopen(&files, s.fd, s.usual, s.flags, 0644);
+        else if (s.given == Stdio::Closed)
+            posix_spawn_file_actions_addclose(&files, s.fd);
+        else
+            posix_spawn_file_actions_adddup2(&files, s.given, s.fd);
+    }
     pid_t pid = -1;
     if (posix_spawnp(&pid, "env", &files, nullptr, cargv.data(), environ) == 0) _pid = pid;
     posix_spawn_file_actions_destroy(&files);
@@ -143,11 +162,12 @@ RunResult GameProcess::Wait(double seconds) {
     return r;
 }
 
-RunResult RunGame(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+RunResult RunGame(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                  const std::string& program) {
     TempDir io;
     std::string cmd = "env";
     for (auto& e : env) cmd += e[0] == '-' ? " -u " + Quote(e.substr(1)) : " " + Quote(e);
-    cmd += " " + Quote(GameBinary().string());
+    cmd += " " + Quote(program.empty() ? GameBinary().string() : program);
     for (auto& a : args) cmd += " " + Quote(a);
     cmd += " >" + Quote((io.Path() / "out").string()) + " 2>" + Quote((io.Path() / "err").string());
     cmd += " </dev/null";

@@ -18,13 +18,26 @@ std::filesystem::path GameBinary();
 std::filesystem::path BundledContent();
 
 /// Runs the game with `args`; `env` entries like "NAME=value" or "-NAME" (unset) apply to it only.
-RunResult RunGame(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
+/// A `program` other than the game runs in its place (a wrapper that starts the game itself).
+RunResult RunGame(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                  const std::string& program = "");
+
+/// What a child's stdin, stdout and stderr are: the usual (stdin /dev/null, the others files
+/// read back by Wait), closed, or a descriptor of the test's.
+struct Stdio {
+    static constexpr int Usual = -2;
+    static constexpr int Closed = -1;
+    int in = Usual;
+    int out = Usual;
+    int err = Usual;
+};
 
 /// The game running as a child process, its output going to files; killed if still running when
 /// the object goes.
 class GameProcess {
 public:
-    GameProcess(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
+    GameProcess(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                const Stdio& stdio = {});
     ~GameProcess();
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;
@@ -59,6 +72,8 @@ private:
 };
 
 std::string ReadText(const std::filesystem::path& path);
+/// How often `what` occurs in `text`.
+std::size_t Count(const std::string& text, const std::string& what);
 void WriteText(const std::filesystem::path& path, const std::string& text);
 
 }  // namespace apptest

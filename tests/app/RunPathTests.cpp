@@ -4,8 +4,12 @@
 // Release game that ships.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -47,13 +51,6 @@ std::vector<std::string> Lines(const std::string& text) {
         start = end + 1;
     }
     return lines;
-}
-
-std::size_t Count(const std::string& text, const std::string& what) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
 }
 
 struct Backend {
@@ -184,19 +181,109 @@ TEST(RunPath, ADataFolderThatCannotBeUsedExits2WithTheReason) {
 }
 
 // A run none of whose saves could be written says so once at exit and fails; the refused save
-// of the first level (built twice at launch) is reported once.
+// of the first level (built twice at launch) is reported once. Here a file size limit refuses
+// every save (and the game lives through it: SIGXFSZ is a failed write, not a death); the
+// limit holds for every file the game writes, so its output goes through a pipe, stderr into
+// one stream with stdout.
 TEST(RunPath, ARunThatSavedNothingSaysSoAtExit) {
+    if (std::system("prlimit --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "prlimit (util-linux) is needed to limit the game's file size";
     TempDir data;
-    // Save.dat is a folder that cannot be moved aside: nothing can replace it.
-    fs::create_directories(data.Path() / "Save.dat" / "x");
-    fs::create_directories(data.Path() / "Save.dat.corrupt" / "x");
-    RunResult r = RunGame(
-        {"--headless", "--autoplay", "--seed", "1", "--levels", "1", "--data-dir", data.Str()});
-    EXPECT_EQ(r.exitCode, 1) << r.err;
-    EXPECT_EQ(Lines(r.out).size(), 1u) << r.out;  // the level was played all the same
-    EXPECT_EQ(Count(r.err, "cannot write the save file"), 2u) << r.err;  // its line, and at exit
-    EXPECT_EQ(Count(r.err, "nothing was saved this run"), 1u) << r.err;
-    EXPECT_EQ(Count(r.err, "\n"), 3u) << r.err;  // the unreadable save, the failure, the summary
+    RunResult run =
+        RunGame({"-c", "{ prlimit --fsize=100 -- \"$0\" \"$@\" 2>&1; echo \"exit $?\"; } | cat",
+                 GameBinary().string(), "--headless", "--autoplay", "--seed", "1", "--levels", "1",
+                 "--data-dir", data.Str()},
+                {}, "sh");
+    const std::string& r = run.out;
+    EXPECT_EQ(Count(r, "exit 1\n"), 1u) << r;
+    EXPECT_EQ(Count(r, "\"result\""), 1u) << r;  // the level was played all the same
+    EXPECT_EQ(Count(r, "cannot write the save file"), 2u) << r;  // its line, and at exit
+    EXPECT_EQ(Count(r, "Save.dat: write failed: File too large"), 2u) << r;
+    EXPECT_EQ(Count(r, "nothing was saved this run"), 1u) << r;
+}
+
+// What every save of the run will need is checked at the start: a run that could never save
+// is refused there (exit 2, one line naming the file), and what only looks like it (a folder
+// in Save.dat's place while an earlier damaged copy is kept) does not stop it.
+TEST(RunPath, WhatEverySaveNeedsIsCheckedAtTheStart) {
+    struct Case {
+        const char* name;
+        std::function<fs::path(const fs::path&)> make;  // the data folder to run on
+        std::string reason;                             // empty: the run saves
+    };
+    auto saveFolderAnd = [](int kept) {
+        return [kept](const fs::path& root) {
+            fs::create_directories(root / "Save.dat" / "x");
+            for (int n = 1; n <= kept; ++n)
+                fs::create_directories(BinarySaveSystem(root).CorruptPath(n) / "x");
+            return root;
+        };
+    };
+    auto deepFolder = [](std::size_t length) {
+        return [length](const fs::path& root) {
+            fs::path p = root;
+            while (p.string().size() + 101 < length) p /= std::string(100, 'd');
+            p /= std::string(length - p.string().size() - 1, 'e');
+            fs::create_directories(p);
+            EXPECT_EQ(p.string().size(), length);
+            return p;
+        };
+    };
+    const std::vector<Case> cases = {
+        {"Save.dat a folder, Save.dat.corrupt kept", saveFolderAnd(1), ""},
+        {"Save.dat a folder, every name to move it to taken",
+         saveFolderAnd(BinarySaveSystem::MaxCorruptCopies), "cannot be moved aside"},
+        // The folder's path fits these, the temporary files' next to its files do not.
+        {"a data folder path of 4076 bytes", deepFolder(4076), "cannot create a temporary file"},
+        {"a data folder path of 4077 bytes", deepFolder(4077), "cannot create a temporary file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir root;
+        const fs::path data = c.make(root.Path());
+        RunResult r = RunGame({"--headless", "--autoplay", "--seed", "1", "--levels", "1",
+                               "--data-dir", data.string()});
+        if (c.reason.empty()) {
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            EXPECT_EQ(ReadSave(data), SaveData(1, ReadSave(data).Money()));
+            EXPECT_TRUE(fs::is_directory(BinarySaveSystem(data).CorruptPath(1)));
+            EXPECT_TRUE(fs::is_directory(BinarySaveSystem(data).CorruptPath(2)));
+            continue;
+        }
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.rfind("trolley-dash: the ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(data.string()), std::string::npos) << "names the file";
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line";
+    }
+}
+
+// A good Save.dat this run cannot open (a root-owned 0600 file, as a run with sudo leaves it)
+// is not damaged: the start stops with the reason (exit 2), and the file is left as it was.
+TEST(RunPath, ASaveThatCannotBeOpenedStopsTheStartAndIsLeftAlone) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to run the game as another user";
+    if (std::system("setpriv --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "setpriv (util-linux) is needed to run the game as another user";
+    TempDir root;
+    const fs::path data = root.Path() / "data";
+    fs::create_directories(data);
+    BinarySaveSystem(data).Save(SaveData(4, 321));  // root's, 0600
+    ASSERT_EQ(::chown(data.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(root.Path().c_str(), 0755), 0);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        RunResult r = RunGame({"--reuid=65534", "--regid=65534", "--clear-groups", "--",
+                               GameBinary().string(), "--headless", "--autoplay", "--seed", "1",
+                               "--levels", "1", "--data-dir", data.string()},
+                              {}, "setpriv");
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        EXPECT_NE(r.err.find("Permission denied"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find((data / "Save.dat").string()), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+        EXPECT_EQ(ReadSave(data), SaveData(4, 321));
+        EXPECT_FALSE(fs::exists(BinarySaveSystem(data).CorruptPath(1)));
+    }
 }
 
 // SIGTERM, SIGINT and SIGHUP end a run as a quit does: the frame finishes, the game saves and

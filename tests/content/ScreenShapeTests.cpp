@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@
 #include "engine/ui/Text.h"
 #include "flow/Road.h"
 #include "player/Player.h"
+#include "screens/LoseScreen.h"
+#include "screens/WinScreen.h"
 
 using namespace content;
 namespace fs = std::filesystem;
@@ -116,9 +119,13 @@ bool Contains(const engine::Rect& outer, const engine::Rect& inner, float slack 
            inner.y + inner.height <= outer.y + outer.height + slack;
 }
 
+/// Whether two rectangles overlap by more than a few pixels each way (a caption's box is a
+/// little larger than its letters).
 bool Overlap(const engine::Rect& a, const engine::Rect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
-           b.y < a.y + a.height;
+    constexpr float few = 6;
+    const float w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+    const float h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+    return w > few && h > few;
 }
 
 bool IsUnder(const engine::Transform& t, const engine::Transform& ancestor) {
@@ -127,11 +134,43 @@ bool IsUnder(const engine::Transform& t, const engine::Transform& ancestor) {
     return false;
 }
 
+/// Every shown button is inside the view's safe area; on the menu it is also off the cart and
+/// covers no caption but its own.
+void ExpectButtonsClear(const Game& game, std::optional<glm::vec2> cart) {
+    const engine::ScreenLayout& layout = game.scene.Layout();
+    const glm::vec2 view = layout.ViewSize();
+    const engine::Rect safe = SafeRect(layout);
+    const auto buttons = game.All<engine::Button>();
+    EXPECT_FALSE(buttons.empty());
+    for (engine::Button* b : buttons) {
+        const engine::Rect r = b->GetComponent<engine::RectTransform>()->ScreenRect(view);
+        SCOPED_TRACE(b->GetGameObject().Name());
+        EXPECT_TRUE(Contains(safe, r)) << r.x << "," << r.y << " " << r.width << "x" << r.height;
+        if (!cart) continue;
+        EXPECT_FALSE(r.Contains(*cart));
+        for (engine::Text* t : game.All<engine::Text>()) {
+            if (IsUnder(t->GetTransform(), b->GetTransform()) || t->GetText().empty()) continue;
+            const auto* rt = t->GetComponent<engine::RectTransform>();
+            if (!rt || !rt->GetCanvas() || rt->GetCanvas()->RootCanvas().IsWorldSpace()) continue;
+            EXPECT_FALSE(Overlap(r, rt->ScreenRect(view))) << "over \"" << t->GetText() << "\"";
+        }
+    }
+}
+
+/// The component of type T in the scene, shown or not.
+template <class T>
+T& Find(const engine::Scene& scene) {
+    for (auto& o : scene.Objects())
+        if (auto* c = o->GetComponent<T>()) return *c;
+    throw std::runtime_error("not in the scene");
+}
+
 }  // namespace
 
 // On every screen shape the game is opened on, the start of level 1 shows the cart, the road
 // ahead of it and every button inside the view, the buttons inside the safe area and clear of
-// the cart and of every other caption; the view itself is a portrait column of the window.
+// the cart and of every other caption, and the end screens' buttons inside the safe area too;
+// the view itself is a portrait column of the window.
 TEST(ScreenShape, TheCartTheRoadAheadAndEveryButtonAreInTheView) {
     for (const Screen& screen : Screens) {
         SCOPED_TRACE(screen.name);
@@ -157,23 +196,25 @@ TEST(ScreenShape, TheCartTheRoadAheadAndEveryButtonAreInTheView) {
                 EXPECT_TRUE(all.Contains(glm::vec2(p)))
                     << ahead << " ahead at " << x << ": " << p.x << "," << p.y;
             }
-
-        const engine::Rect safe = SafeRect(layout);
-        const auto buttons = game.All<engine::Button>();
-        EXPECT_FALSE(buttons.empty());
-        for (engine::Button* b : buttons) {
-            const engine::Rect r = b->GetComponent<engine::RectTransform>()->ScreenRect(view);
-            SCOPED_TRACE(b->GetGameObject().Name());
-            EXPECT_TRUE(Contains(safe, r))
-                << r.x << "," << r.y << " " << r.width << "x" << r.height;
-            EXPECT_FALSE(r.Contains(glm::vec2(onScreen)));
-            for (engine::Text* t : game.All<engine::Text>()) {
-                if (IsUnder(t->GetTransform(), b->GetTransform()) || t->GetText().empty()) continue;
-                const auto* rt = t->GetComponent<engine::RectTransform>();
-                if (!rt || !rt->GetCanvas() || rt->GetCanvas()->RootCanvas().IsWorldSpace())
-                    continue;
-                EXPECT_FALSE(Overlap(r, rt->ScreenRect(view))) << "over \"" << t->GetText() << "\"";
-            }
+        {
+            SCOPED_TRACE("menu");
+            ExpectButtonsClear(game, glm::vec2(onScreen));
+        }
+        // The end screens over the same road, as a lost and a won level show them.
+        auto& lose = Find<LoseScreen>(game.scene);
+        lose.Show(1, 12);
+        game.Step(90);
+        {
+            SCOPED_TRACE("lose screen");
+            ExpectButtonsClear(game, std::nullopt);
+        }
+        lose.Hide();
+        auto& win = Find<WinScreen>(game.scene);
+        win.Show(1, 120);
+        game.Step(90);
+        {
+            SCOPED_TRACE("win screen");
+            ExpectButtonsClear(game, std::nullopt);
         }
     }
 }

@@ -509,6 +509,19 @@ int HardEdges(const Picture& p, int x0, int y0, int x1, int y1) {
     return n;
 }
 
+/// The sum of the squared steps between horizontal neighbours (the largest channel's): a hard
+/// edge of height 1 adds 1, the same edge smoothed over two pixels adds 0.5.
+double Roughness(const Picture& p, int x0, int y0, int x1, int y1) {
+    double sum = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x + 1 < x1; ++x) {
+            vec3 d = glm::abs(vec3(p.At(x, y)) - vec3(p.At(x + 1, y)));
+            float m = std::max({d.x, d.y, d.z});
+            sum += static_cast<double>(m * m);
+        }
+    return sum;
+}
+
 /// Pixels in the box that differ between the two pictures.
 int Changed(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1) {
     int n = 0;
@@ -522,30 +535,44 @@ int Changed(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1) 
 
 }  // namespace
 
+// Boxes at angles under a sky, and a caption on a panel at the top of the screen.
+class RenderGlScaled : public RenderGl {
+protected:
+    void SetUp() override {
+        RenderGl::SetUp();
+        if (IsSkipped()) return;
+        AddCamera(vec3(0, 3, -6), vec3(20, 0, 0));
+        content::models::Sky(scene);
+        auto& sun = scene.CreateObject("Sun");
+        sun.GetTransform().SetEulerAngles(vec3(50, 30, 0));
+        sun.AddComponent<DirectionalLight>();
+        for (int i = 0; i < 12; ++i) {
+            auto& o = scene.CreateObject("Thing");
+            o.GetTransform().SetPosition(
+                vec3(-3 + static_cast<float>(i % 4) * 2, 0.5f, 2 + static_cast<float>(i / 4) * 3));
+            o.GetTransform().SetEulerAngles(vec3(0, 25.0f * static_cast<float>(i), 0));
+            o.AddComponent<MeshRenderer>(
+                MeshShape::Box, vec3(0.9f),
+                Color(0.1f + 0.07f * static_cast<float>(i), 0.2f, 0.9f, 1));
+        }
+        // A panel at the top with a caption; the world shows below it.
+        auto& canvas = ui::CreateCanvas(scene, "Canvas");
+        auto& panel = ui::CreateElement(scene, "Panel", canvas.GetTransform());
+        panel.SetAnchor({0.5f, 1}).SetSizeDelta({600, 200}).SetAnchoredPosition({0, -120});
+        panel.GetGameObject().AddComponent<Image>("rounded", Color(0.1f, 0.1f, 0.1f, 1));
+        auto& label = ui::CreateElement(scene, "Label", panel.GetTransform());
+        label.Stretch();
+        label.GetGameObject().AddComponent<Text>("Level 12", Color(1, 1, 1, 1), 90);
+    }
+    // The panel: 600 x 200 canvas units are 300 x 100 pixels, centred 60 pixels below the top;
+    // the world shows below it.
+    static constexpr int px0 = 180 - 140, px1 = 180 + 140, py0 = 60 - 40, py1 = 60 + 40;
+    static constexpr int wy0 = 200, wy1 = 640;
+};
+
 // Below scale 1 the world is drawn smaller and stretched: softer edges, while the UI and its
 // text over it stay as sharp as ever; back at 1 the picture is the one of the full-size path.
-TEST_F(RenderGl, RenderScaleSoftensTheWorldButNotTheUi) {
-    AddCamera(vec3(0, 3, -6), vec3(20, 0, 0));
-    content::models::Sky(scene);
-    auto& sun = scene.CreateObject("Sun");
-    sun.GetTransform().SetEulerAngles(vec3(50, 30, 0));
-    sun.AddComponent<DirectionalLight>();
-    for (int i = 0; i < 12; ++i) {
-        auto& o = scene.CreateObject("Thing");
-        o.GetTransform().SetPosition(
-            vec3(-3 + static_cast<float>(i % 4) * 2, 0.5f, 2 + static_cast<float>(i / 4) * 3));
-        o.GetTransform().SetEulerAngles(vec3(0, 25.0f * static_cast<float>(i), 0));
-        o.AddComponent<MeshRenderer>(MeshShape::Box, vec3(0.9f),
-                                     Color(0.1f + 0.07f * static_cast<float>(i), 0.2f, 0.9f, 1));
-    }
-    // A panel at the top with a caption; the world shows below it.
-    auto& canvas = ui::CreateCanvas(scene, "Canvas");
-    auto& panel = ui::CreateElement(scene, "Panel", canvas.GetTransform());
-    panel.SetAnchor({0.5f, 1}).SetSizeDelta({600, 200}).SetAnchoredPosition({0, -120});
-    panel.GetGameObject().AddComponent<Image>("rounded", Color(0.1f, 0.1f, 0.1f, 1));
-    auto& label = ui::CreateElement(scene, "Label", panel.GetTransform());
-    label.Stretch();
-    label.GetGameObject().AddComponent<Text>("Level 12", Color(1, 1, 1, 1), 90);
+TEST_F(RenderGlScaled, RenderScaleSoftensTheWorldButNotTheUi) {
     Renderer& renderer = *platform.GetRenderer();
     EXPECT_EQ(renderer.RenderScale(), 1.0f);
 
@@ -556,12 +583,8 @@ TEST_F(RenderGl, RenderScaleSoftensTheWorldButNotTheUi) {
     renderer.SetRenderScale(1);
     Picture again = Frame(2);
 
-    // The panel: 600 x 200 canvas units are 300 x 100 pixels, centred 60 pixels below the top.
-    const int px0 = 180 - 140, px1 = 180 + 140, py0 = 60 - 40, py1 = 60 + 40;
     ASSERT_GT(HardEdges(full, px0, py0, px1, py1), 100) << "the caption has sharp letters";
     EXPECT_EQ(Changed(full, half, px0, py0, px1, py1), 0);
-    // The world below it.
-    const int wy0 = 200, wy1 = 640;
     int sharp = HardEdges(full, 0, wy0, 360, wy1), soft = HardEdges(half, 0, wy0, 360, wy1);
     ASSERT_GT(sharp, 200);
     EXPECT_LT(soft, sharp * 3 / 4);
@@ -571,4 +594,25 @@ TEST_F(RenderGl, RenderScaleSoftensTheWorldButNotTheUi) {
     for (float bad : {0.49f, 1.01f, 0.0f, std::nanf("")})
         EXPECT_THROW(renderer.SetRenderScale(bad), std::out_of_range) << bad;
     EXPECT_EQ(renderer.RenderScale(), 1.0f);
+}
+
+// Multisampling smooths the world's edges at either scale and leaves the UI's pixels alone.
+TEST_F(RenderGlScaled, MultisamplingSmoothsTheWorldOnly) {
+    Renderer& renderer = *platform.GetRenderer();
+    for (float scale : {1.0f, 0.5f}) {
+        SCOPED_TRACE(scale);
+        renderer.SetRenderScale(scale);
+        renderer.SetMultisampling(0);
+        Picture plain = Frame(2);
+        if (!renderer.GetFont()) GTEST_SKIP() << "no font on this machine";
+        renderer.SetMultisampling(4);
+        Picture smooth = Frame(2);
+        EXPECT_EQ(Changed(plain, smooth, px0, py0, px1, py1), 0);
+        double rough = Roughness(plain, 0, wy0, 360, wy1);
+        ASSERT_GT(rough, 50);
+        EXPECT_LT(Roughness(smooth, 0, wy0, 360, wy1), rough * 0.8);
+        // The same scene, not a blank or shifted one: most pixels keep their colour.
+        EXPECT_LT(Changed(plain, smooth, 0, wy0, 360, wy1), 360 * (wy1 - wy0) / 10);
+    }
+    for (int bad : {-1, 17}) EXPECT_THROW(renderer.SetMultisampling(bad), std::out_of_range);
 }

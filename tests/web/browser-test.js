@@ -468,8 +468,6 @@ testCase('new build', async (t) => {
   if (t.want) await findsSave(t, 'new build');
 });
 
-// Frames a second of an autoplayed level in the phone context (software WebGL, no GPU: a weak
-// phone's stand-in), printed for the record; speed is measured, not asserted, here.
 // An analytics endpoint on another port of 127.0.0.1, answering as the database's HTTP interface
 // does with add_http_cors_header=1: a POST gets 200 and the CORS header, an OPTIONS preflight
 // is not answered as one. It keeps every request it saw.
@@ -552,12 +550,55 @@ testCase('analytics', async (t) => {
   }
 });
 
+// Frames a second of an autoplayed level in the phone context (software WebGL, no GPU: a weak
+// phone's stand-in) with the adaptive world render scale, printed for the record (after a few
+// seconds for the scale to settle); speed is measured here, not asserted.
+async function measure(t, what) {
+  await waitState(t.page, (s) => s.running && s.frames > 30, 120000, 'the autoplayed run');
+  await t.page.waitForTimeout(6000);
+  const r = await frameRate(t.page, 12000);
+  note(`frame rate, ${what} (level ${(await state(t.page)).level + 1}) at 390x844 @2x: ${r.fps.toFixed(1)} fps ` +
+    `(${r.frames} frames, game work ${r.workMs.toFixed(1)} ms a frame, world render scale ${r.scale.toFixed(2)})`);
+  await t.page.screenshot({ path: path.join(buildDir, `web-${what.replace(/ /g, '-')}.png`) });
+  return r;
+}
+
 testCase('frame rate', async (t) => {
   await t.page.goto(`${t.base}?autoplay&seed=7`);
-  await waitState(t.page, (s) => s.running && s.frames > 60, 120000, 'the autoplayed run');
-  const r = await frameRate(t.page, 10000);
-  note(`frame rate, autoplayed level ${(await state(t.page)).level + 1} at 390x844 @2x: ${r.fps.toFixed(1)} fps ` +
-    `(${r.frames} frames, game work ${r.workMs.toFixed(1)} ms a frame, world render scale ${r.scale.toFixed(2)})`);
+  const r = await measure(t, 'autoplayed level');
+  const scale = await t.page.evaluate(() => Module.engineRenderScale);
+  check(scale && scale.adaptive && scale.scale >= 0.5 && scale.scale <= 1, 'the world render scale adapts, within 0.5..1', JSON.stringify(scale));
+  check(r.frames > 0, 'frames are drawn while measured');
+});
+
+// The heaviest bundled level (the last), from a save the native game makes by playing the ones
+// before it.
+testCase('heaviest level frame rate', async (t) => {
+  if (!nativeGame) { note('skipped: no native game given to make the save'); return; }
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'trolley-dash-heavy-'));
+  try {
+    const lines = execFileSync(nativeGame, ['--headless', '--autoplay', '--levels', '11', '--seed', '1', '--data-dir', work]).toString().trim().split('\n');
+    const save = fs.readFileSync(path.join(work, 'Save.dat'));
+    const page = t.page;
+    await page.goto(`${t.base}?seed=1`);
+    await page.waitForFunction(() => window.Module && Module.tdState && Module.engineStorage.loaded);
+    // This page's game must not save over the planted file when it is left.
+    await page.evaluate((bytes) => {
+      Module.pauseMainLoop();
+      window.removeEventListener('pagehide', Module.enginePageHide);
+      Object.defineProperty(document, 'hidden', { value: false, configurable: true });
+      Module.engineStorage.syncs = 0;
+      Module.FS.writeFile('/data/Save.dat', new Uint8Array(bytes));
+    }, [...save]);
+    await page.waitForFunction(() => Module.engineStorage.syncs > 0 && !Module.engineStorage.busy);
+    await page.goto(`${t.base}?autoplay&seed=1`);
+    const s = await waitState(page, (x) => x.frames > 0, 60000, 'the heaviest level');
+    const last = fs.readdirSync(path.join(repo, 'content/levels')).filter((f) => f.endsWith('.json')).length - 1;
+    check(s.level === last, 'the planted save starts the heaviest level', `level ${s.level + 1} after ${lines.length} played`);
+    await measure(t, 'heaviest level');
+  } finally {
+    fs.rmSync(work, { recursive: true, force: true });
+  }
 });
 
 // Every screen shape the game is opened on, each in a browser context of its own: phones at

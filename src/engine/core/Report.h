@@ -5,10 +5,17 @@
 #include <deque>
 #include <exception>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
-/// Collects reported failures (the last few are kept for tests) and prints each on stderr.
+/// `text` safe to print on a terminal: control bytes (C0, DEL, and C1 as UTF-8) shown escaped
+/// ("\x1b"), so a name or a value read from a file can neither move the cursor nor retitle
+/// the window. Everything else, UTF-8 included, is kept.
+std::string EscapeControlBytes(std::string_view text);
+
+/// Collects reported failures (the last few are kept for tests) and prints each on stderr,
+/// control bytes escaped.
 class ErrorLog {
 public:
     void Report(const std::string& where, std::exception_ptr error);

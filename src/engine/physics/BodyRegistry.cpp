@@ -59,6 +59,7 @@ void BodyRegistry::AddBody(Rigidbody::Impl& b) {
     b.body->setWorldTransform(pose);
     b.body->setInterpolationWorldTransform(pose);
     b.lastPose = b.target = b.sweepFrom = b.endPose = pose;
+    b.resting = false;
     b.seenMatrix = glm::mat4(0.0f);
     b.kinematicLinear = b.kinematicAngular = btVector3(0, 0, 0);
     b.smoothed = false;
@@ -328,6 +329,7 @@ void BodyRegistry::SwitchMotion(Rigidbody::Impl& b) {
     btVector3 velocity(0, 0, 0);
     if (b.owner->IsKinematic()) {
         b.lastPose = b.target = b.sweepFrom = b.body->getWorldTransform();
+        b.resting = false;
     } else {
         const Transform& t = b.owner->GetTransform();
         const btTransform pose = PoseOf(t.LocalToWorldMatrix(), vec3(0));

@@ -142,7 +142,10 @@ struct Rigidbody::Impl {
     btVector3 kinematicAngular{0, 0, 0};
     btVector3 stepLinear{0, 0, 0};  // kinematic: velocities of this step's actual move
     btVector3 stepAngular{0, 0, 0};
-    bool smoothed = false;    // kinematic: the smoothed velocities have a first sample
+    bool smoothed = false;  // kinematic: the smoothed velocities have a first sample
+    // Kinematic: the last step found it where it was (lastPose) with no motion at all; while its
+    // poses and velocities stay so, a step has nothing to do for it.
+    bool resting = false;
     Impl* carrier = nullptr;  // dynamic: nearest ancestor body, when it is kinematic
     // Rider: the carrier's velocity at the rider that its Bullet velocity holds on top of its
     // own motion relative to the carrier (world axes).

@@ -107,9 +107,23 @@ void PhysicsWorld::Impl::MoveKinematicBodies(float dt) {
     }
 }
 
+// A kinematic body the last step found at rest that still stands where it stood, as Bullet holds
+// it (a good held on a stand): the step would compute the same zero motion from the same poses,
+// set what is already set and hand the broadphase the box it has. Its proxy is left alone, so the
+// tree counts it among the fixed ones.
+static bool StillAtRest(const Rigidbody::Impl& b, float dt) {
+    const btRigidBody& r = *b.body;
+    const btVector3 zero(0, 0, 0);
+    return b.resting && dt > 0 && SamePose(b.target, b.lastPose) &&
+           SamePose(r.getWorldTransform(), b.target) &&
+           SamePose(r.getInterpolationWorldTransform(), b.target) &&
+           r.getLinearVelocity() == zero && r.getAngularVelocity() == zero;
+}
+
 void PhysicsWorld::Impl::MoveKinematic(Rigidbody::Impl& b, float dt) {
     btRigidBody& r = *b.body;
     b.sweepFrom = b.lastPose;
+    if (StillAtRest(b, dt)) return;
     const float dist = (b.target.getOrigin() - b.lastPose.getOrigin()).length();
     b.stepLinear = b.stepAngular = btVector3(0, 0, 0);
     if (dist <= TeleportDistance && dt > 0) {
@@ -134,6 +148,10 @@ void PhysicsWorld::Impl::MoveKinematic(Rigidbody::Impl& b, float dt) {
     // with it are judged against exactly what is taken out of them after the step.
     r.setLinearVelocity(b.stepLinear);
     r.setAngularVelocity(b.stepAngular);
+    const btVector3 zero(0, 0, 0);
+    b.resting = dt > 0 && dist <= TeleportDistance && SamePose(b.target, b.lastPose) &&
+                b.stepLinear == zero && b.stepAngular == zero && b.kinematicLinear == zero &&
+                b.kinematicAngular == zero;
     if (!SamePose(b.target, b.lastPose)) {
         b.moved = true;
         b.touched = true;

@@ -63,6 +63,15 @@ struct Renderer::Impl {
         GLuint framebuffer = 0, color = 0, depth = 0;
         int width = 0, height = 0;
     } target;
+    // The world's multisampled picture, resolved into the render target or the screen.
+    struct Multisampled {
+        GLuint framebuffer = 0, color = 0, depth = 0;
+        int width = 0, height = 0, samples = 0;
+    } multisampled;
+    int samples = 0;
+    GLint maxSamples = 0;
+    /// Whether a multisampled picture resolves straight into the screen: 0 not yet tried.
+    int resolvesToScreen = 0;
     GLuint screenProgram = 0;
     GLint screenTexture = -1;
     /// The framebuffer the platform presents (0 but on platforms that draw through their own).
@@ -345,6 +354,81 @@ struct Renderer::Impl {
         return true;
     }
 
+    /// Makes the multisampled framebuffer (once per size and count) and binds it; false (the
+    /// screen or target left bound) when the driver cannot.
+    bool BindMultisampled(int width, int height, int count) {
+        Multisampled& m = multisampled;
+        if (m.width != width || m.height != height || m.samples != count) {
+            FreeMultisampled();
+            GLint drawn = 0;
+            gl.glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawn);
+            gl.glGenRenderbuffers(1, &m.color);
+            gl.glBindRenderbuffer(GL_RENDERBUFFER, m.color);
+            gl.glRenderbufferStorageMultisample(GL_RENDERBUFFER, count, GL_RGBA8, width, height);
+            gl.glGenRenderbuffers(1, &m.depth);
+            gl.glBindRenderbuffer(GL_RENDERBUFFER, m.depth);
+            gl.glRenderbufferStorageMultisample(GL_RENDERBUFFER, count, GL_DEPTH_COMPONENT24, width,
+                                                height);
+            gl.glGenFramebuffers(1, &m.framebuffer);
+            gl.glBindFramebuffer(GL_FRAMEBUFFER, m.framebuffer);
+            gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                         m.color);
+            gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                         m.depth);
+            if (gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+                FreeMultisampled();
+                gl.glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawn));
+                samples = 0;  // not on this driver: do not try every frame
+                return false;
+            }
+            m.width = width;
+            m.height = height;
+            m.samples = count;
+        }
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, m.framebuffer);
+        return true;
+    }
+
+    void FreeMultisampled() {
+        Multisampled& m = multisampled;
+        if (m.framebuffer) gl.glDeleteFramebuffers(1, &m.framebuffer);
+        if (m.depth) gl.glDeleteRenderbuffers(1, &m.depth);
+        if (m.color) gl.glDeleteRenderbuffers(1, &m.color);
+        m = {};
+    }
+
+    /// Puts the multisampled picture on the screen, straight where the driver resolves into the
+    /// screen's format (checked on the first frame), else through the render target.
+    void ResolveToScreen(int x, int y, int width, int height) {
+        if (resolvesToScreen == 0) {
+            while (gl.glGetError() != GL_NO_ERROR) {
+            }
+            Resolve(screenFramebuffer, x, y);
+            resolvesToScreen = gl.glGetError() == GL_NO_ERROR ? 1 : -1;
+            if (resolvesToScreen > 0) return;
+        } else if (resolvesToScreen > 0) {
+            Resolve(screenFramebuffer, x, y);
+            return;
+        }
+        // The screen's colour format differs from the picture's: resolve into the render
+        // target and stretch that over the screen at one texel a pixel.
+        if (BindTarget(width, height)) {
+            Resolve(target.framebuffer);
+            PresentTarget(x, y, width, height);
+        }
+    }
+
+    /// Resolves the multisampled picture into `into` (of the same size) and binds that.
+    /// Resolves the multisampled picture into `into`, its lower-left corner at x, y there.
+    void Resolve(GLuint into, int x = 0, int y = 0) {
+        const Multisampled& m = multisampled;
+        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, m.framebuffer);
+        gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, into);
+        gl.glBlitFramebuffer(0, 0, m.width, m.height, x, y, x + m.width, y + m.height,
+                             GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, into);
+    }
+
     void FreeTarget() {
         if (target.framebuffer) gl.glDeleteFramebuffers(1, &target.framebuffer);
         if (target.depth) gl.glDeleteRenderbuffers(1, &target.depth);
@@ -426,6 +510,9 @@ void Renderer::MakeGlObjects() {
     GLint bound = 0;
     I.gl.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     I.screenFramebuffer = static_cast<GLuint>(bound);
+    I.gl.glGetIntegerv(GL_MAX_SAMPLES, &I.maxSamples);
+    auto* r = reinterpret_cast<const char*>(I.gl.glGetString(GL_RENDERER));
+    _glRenderer = r ? r : "";
     auto u = [&](GLuint p, const char* n) { return I.gl.glGetUniformLocation(p, n); };
     for (int i = 0; i < 2; ++i) {
         GLuint p = I.lit[i];
@@ -476,6 +563,7 @@ void Renderer::ForgetGlObjects(bool contextLost) {
         I.gl.glDeleteProgram(I.ui);
         I.gl.glDeleteProgram(I.screenProgram);
         I.FreeTarget();
+        I.FreeMultisampled();
     }
     // Names of a lost context mean nothing in the next one: only forget them.
     I.meshes.clear();
@@ -484,6 +572,8 @@ void Renderer::ForgetGlObjects(bool contextLost) {
     I.lit[0] = I.lit[1] = 0;
     I.screenProgram = 0;
     I.target = {};
+    I.multisampled = {};
+    I.resolvesToScreen = 0;
     I.instanceBytes = I.uiBytes = 0;
     I.live = false;
 }
@@ -504,6 +594,19 @@ std::unique_ptr<Font> Renderer::LoadDefaultFont(const AppIdentity& app) {
                      app.Message(std::string(e.what()) + "; labels are not drawn").c_str());
         return nullptr;
     }
+}
+
+void Renderer::SetMultisampling(int samples) {
+    if (samples < 0 || samples > 16)
+        throw std::out_of_range("multisampling of " + std::to_string(samples) +
+                                " samples is not in 0..16");
+    _impl->samples = samples;
+}
+
+bool Renderer::SoftwareRasteriser() const {
+    for (const char* name : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
+        if (_glRenderer.find(name) != std::string::npos) return true;
+    return false;
 }
 
 void Renderer::SetRenderScale(float scale) {
@@ -540,6 +643,8 @@ struct Renderer::Pass {
     SpriteLibrary* sprites = nullptr;
     /// The scene goes to the world's render target, to be stretched over the view.
     bool offscreen = false;
+    /// The scene is drawn multisampled, to be resolved after the transparent pass.
+    bool multisampled = false;
     /// The view's lower-left corner in the window, in GL's rows from the bottom.
     int x = 0, y = 0;
 
@@ -561,7 +666,14 @@ void Renderer::Render() {
     // The sky after the opaque scene, where nothing covered the far plane.
     DrawSky(pass);
     DrawTransparent();
-    if (pass.offscreen) _impl->PresentTarget(pass.x, pass.y, pass.width, pass.height);
+    if (pass.multisampled && !pass.offscreen) {
+        _impl->ResolveToScreen(pass.x, pass.y, pass.width, pass.height);
+    } else if (pass.offscreen) {
+        if (pass.multisampled) _impl->Resolve(_impl->target.framebuffer);
+        _impl->PresentTarget(pass.x, pass.y, pass.width, pass.height);
+    }
+    // The UI goes over the view.
+    _impl->gl.glViewport(pass.x, pass.y, pass.width, pass.height);
     EndFrame(DrawOverlays(pass));
 }
 
@@ -596,9 +708,14 @@ void Renderer::BeginFrame(Pass& pass) {
     const int sceneWidth = scaled(pass.width), sceneHeight = scaled(pass.height);
     pass.offscreen = (sceneWidth < pass.width || sceneHeight < pass.height) &&
                      I.BindTarget(sceneWidth, sceneHeight);
-    if (pass.offscreen) {
+    const int drawWidth = pass.offscreen ? sceneWidth : pass.width;
+    const int drawHeight = pass.offscreen ? sceneHeight : pass.height;
+    pass.multisampled = I.samples > 0 && I.BindMultisampled(drawWidth, drawHeight,
+                                                            std::min(I.samples, I.maxSamples));
+    if (pass.offscreen || pass.multisampled) {
+        // A target of the scene's own: drawn from its corner, cleared whole.
         gl.glDisable(GL_SCISSOR_TEST);
-        gl.glViewport(0, 0, sceneWidth, sceneHeight);
+        gl.glViewport(0, 0, drawWidth, drawHeight);
     }
     gl.glClearColor(bg.r, bg.g, bg.b, 1);
     gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -56,6 +56,13 @@ public:
     /// std::out_of_range outside 0.5..1.
     void SetRenderScale(float scale);
     float RenderScale() const;
+    /// Draws the 3D scene with `samples` samples a pixel (0: none, the default) into its own
+    /// framebuffer, resolved before the labels and UI; fewer where the driver has fewer, none
+    /// where it has no multisampled framebuffers. Throws std::out_of_range outside 0..16.
+    void SetMultisampling(int samples);
+    /// The driver draws on the CPU (Mesa's llvmpipe or softpipe, SwiftShader), where every sample
+    /// and every pixel costs the frame.
+    bool SoftwareRasteriser() const;
 
     /// Figures of the last drawn frame.
     struct Stats {
@@ -110,6 +117,7 @@ private:
     mutable std::future<std::unique_ptr<Font>> _fontBaking;
     mutable std::unique_ptr<Font> _font;
     std::string _version;
+    std::string _glRenderer;
     Stats _stats;
     CameraView _view;
 };

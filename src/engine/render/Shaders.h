@@ -69,25 +69,30 @@ void main() {
 
 // One triangle past the screen's corners; also draws the world's picture over the screen.
 inline constexpr const char* SkyVertex = R"(
+uniform mat4 uInvViewProj;
 out vec2 vNdc;
+out vec4 vNear;
+out vec4 vFar;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
     vNdc = p;
+    // The points on the near and far planes behind this corner, in homogeneous coordinates:
+    // linear across the screen, so each pixel gets them interpolated, not two matrix products.
+    vNear = uInvViewProj * vec4(p, -1.0, 1.0);
+    vFar = uInvViewProj * vec4(p, 1.0, 1.0);
     // On the far plane: drawn after the opaque scene, it fills only what nothing covered.
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 inline constexpr const char* SkyFragment = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec4 vNear;
+in vec4 vFar;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 out vec4 fragColor;
 void main() {
-    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 dir = normalize(vFar.xyz / vFar.w - vNear.xyz / vNear.w);
     float t = clamp(dir.y * 1.4, 0.0, 1.0);
     fragColor = vec4(mix(uHorizon, uZenith, sqrt(t)), 1.0);
 }

@@ -27,19 +27,13 @@ bool IsPhone() {
 }
 
 struct GlAttempt {
-    int profile, major, minor, samples;
+    int profile, major, minor;
 };
 
-/// The contexts asked for in turn: GL ES 3.0, then desktop GL 3.3; with multisampling, then
-/// without.
-std::vector<GlAttempt> GlAttempts(int msaa) {
-    std::vector<GlAttempt> attempts;
-    for (int samples : {msaa, 0}) {
-        attempts.push_back({SDL_GL_CONTEXT_PROFILE_ES, 3, 0, samples});
-        attempts.push_back({SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, samples});
-        if (samples == 0) break;
-    }
-    return attempts;
+/// The contexts asked for in turn: GL ES 3.0, then desktop GL 3.3. The window has one sample a
+/// pixel: the renderer multisamples the 3D scene in a framebuffer of its own where it pays.
+std::vector<GlAttempt> GlAttempts() {
+    return {{SDL_GL_CONTEXT_PROFILE_ES, 3, 0}, {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3}};
 }
 
 void SetGlAttributes(const GlAttempt& a) {
@@ -52,8 +46,8 @@ void SetGlAttributes(const GlAttempt& a) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, a.samples > 0 ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.samples);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
 }
 
 /// The hints SDL must have before its video starts. True when it is we who forced EGL on X11.
@@ -162,7 +156,7 @@ bool SdlPlatform::OpenWindow(bool forcedEgl, std::string& lastError) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (_options.fullscreen || IsPhone()) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (_options.hidden) flags |= SDL_WINDOW_HIDDEN;
-    const std::vector<GlAttempt> attempts = GlAttempts(_options.msaa);
+    const std::vector<GlAttempt> attempts = GlAttempts();
     const std::string& title = _options.app.title;
     if (!TryWindows(attempts, title, w, h, flags, _window, _context, lastError) && forcedEgl) {
         // No EGL for this X display: the GLX way, then.
@@ -211,6 +205,8 @@ void SdlPlatform::Attach(Scene& scene) {
     _renderer = &scene.AddSystem<Renderer>(
         scene, reinterpret_cast<Renderer::ProcLoader>(SDL_GL_GetProcAddress), _options.app,
         std::move(_fontBaking));
+    // On a CPU rasteriser every sample is paid for in the frame.
+    if (!_renderer->SoftwareRasteriser()) _renderer->SetMultisampling(_options.msaa);
     if (_audio) scene.GetOrAddSystem<AudioSystem>().SetOutput(_audio.get());
 }
 

@@ -40,7 +40,8 @@ struct SdlOptions {
     bool vsync = true;
     /// Frames per second at most when vsync is off or does not hold the loop back (0: no cap).
     int frameCap = 60;
-    /// Multisampling (0 or 4); falls back to none when the driver refuses.
+    /// Samples a pixel of the 3D scene (0 or 4); none on a software rasteriser, fewer or none
+    /// where the driver has fewer.
     int msaa = 4;
     bool hidden = false;
     bool audio = true;

@@ -20,6 +20,7 @@ namespace engine::gl {
     X(glBindVertexArray)                \
     X(glBlendFunc)                      \
     X(glBlendFuncSeparate)              \
+    X(glBlitFramebuffer)                \
     X(glBufferData)                     \
     X(glBufferSubData)                  \
     X(glCheckFramebufferStatus)         \
@@ -67,6 +68,7 @@ namespace engine::gl {
     X(glPixelStorei)                    \
     X(glReadPixels)                     \
     X(glRenderbufferStorage)            \
+    X(glRenderbufferStorageMultisample) \
     X(glScissor)                        \
     X(glShaderSource)                   \
     X(glTexImage2D)                     \
