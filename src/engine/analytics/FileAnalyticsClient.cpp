@@ -40,8 +40,11 @@ FileAnalyticsClient::FileAnalyticsClient(const std::filesystem::path& dataDirect
                                              std::chrono::system_clock::now().time_since_epoch())
                                              .count());
     };
-    if (!_settings.url.empty())
-        _uploader = std::make_unique<AnalyticsUploader>(_filePath, _settings.url, _report);
+    if (!_settings.url.empty()) {
+        _enabled = _settings.enabled;
+        _uploader =
+            std::make_unique<AnalyticsUploader>(_filePath, _settings.url, _report, _enabled);
+    }
 }
 
 FileAnalyticsClient::~FileAnalyticsClient() {
