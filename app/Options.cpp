@@ -16,9 +16,9 @@ std::string UsageText() {
            "  --fps F            headless frame rate, 1 to 1000 (default 60)\n"
            "  --data-dir DIR     where Save.dat and analytics.jsonl live, for window and headless\n"
            "                     runs alike (default: $XDG_DATA_HOME/TrolleyDash/trolley-dash,\n"
-           "                     else ~/.local/share/TrolleyDash/trolley-dash); it must be a\n"
-           "                     folder this user can write, or one that can be made, and one\n"
-           "                     game at a time uses it\n"
+           "                     else ~/.local/share/TrolleyDash/trolley-dash; needed when\n"
+           "                     there is no home); it must be a folder this user can write, or\n"
+           "                     one that can be made, and one game at a time uses it\n"
            "  --content DIR      content folder: game.json, items.json, levels/ (default: the\n"
            "                     bundled content)\n"
            "  --autoplay         the autopilot plays, through pointer input only; prints one JSON\n"
@@ -41,7 +41,8 @@ std::string UsageText() {
            "A headless run needs --frames or --levels to know when to stop.\n"
            "SIGTERM, SIGINT and SIGHUP end the run after its frame, saved as on quit (exit 0).\n"
            "Exit codes: 0 done, 1 runtime failure (nothing could be saved, the run got stuck),\n"
-           "2 bad command line or data folder, 3 bad content.\n";
+           "2 bad command line or data folder, 3 bad content.\n"
+           "A flag may be given once; numbers are plain digits (60, 0.5).\n";
 }
 
 namespace {

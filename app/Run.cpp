@@ -114,7 +114,15 @@ int Run(const Options& options, const content::ContentSet& content,
     played.seed = seed;
     GameRunner runner(played, content.game.horizontalSpeed, scene, *platform, session, frameTime,
                       launched);
-    runner.SetQuitRequest([&signals] { return signals.Take().has_value(); });
+    // Once asked, a quit stays asked: the level build that heard it ends early, and the run
+    // loop ends the run after that frame.
+    bool quit = false;
+    auto quitAsked = [&signals, &quit] {
+        if (!quit) quit = signals.Take().has_value();
+        return quit;
+    };
+    scene.SetStopRequest(quitAsked);
+    runner.SetQuitRequest(quitAsked);
     while (runner.Frame()) {
     }
     return runner.Finish();

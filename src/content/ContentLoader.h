@@ -8,6 +8,7 @@
 
 #include "content/ContentData.h"
 #include "content/ContentError.h"
+#include "content/LevelParser.h"
 
 namespace content {
 
@@ -34,8 +35,6 @@ ContentSet LoadContent(const std::filesystem::path& dir);
 // The pieces, for tools and tests. `file` is the name used in messages.
 GameSettings ParseGameSettings(const std::string& text, const std::string& file);
 std::vector<ItemDef> ParseItems(const std::string& text, const std::string& file);
-/// `items` are the known goods, for checking the names that shops and buyers use.
-LevelDef ParseLevel(const std::string& text, const std::string& file,
-                    const std::vector<ItemDef>& items);
+// ParseLevel, the third piece, is in LevelParser.h.
 
 }  // namespace content

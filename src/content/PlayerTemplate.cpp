@@ -49,7 +49,7 @@ ShopingCart& BuildCart(Scene& scene, Transform& player) {
     // The cart's own collider is the low bed the goods rest on; zones, obstacles, pickups and
     // boosters find the cart through it.
     auto& bed = cart.AddComponent<engine::BoxCollider>();
-    bed.SetSize(vec3(1.5f, 0.5f, 1.8f));
+    bed.SetSize(vec3(2 * CartHalfWidth, 0.5f, 1.8f));
     bed.SetCenter(vec3(0, 0.35f, 0.2f));
     // The walls' colliders stand outside the model's rims and reach well above them: thick enough
     // that nothing moving inside the bed passes through in a step, and high enough that a heap of
@@ -133,6 +133,7 @@ engine::Template MakePlayerTemplate(const GameSettings& game, GameSoundsPtr soun
             movement.SetForwardSpeed(game.forwardSpeed);
             movement.SetForwardSpeedBoost(game.forwardSpeedBoost);
             movement.SetHorizontalSpeed(game.horizontalSpeed);
+            movement.SetEdgeInset(CartHalfWidth);
 
             auto& source = player.AddComponent<engine::AudioSource>();
             auto& audio = player.AddComponent<PlayerAudio>();

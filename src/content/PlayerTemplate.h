@@ -12,6 +12,8 @@ namespace content {
 
 /// Local position of the cart relative to the character.
 constexpr float CartForward = 1.3f;
+/// Half the width of the cart's bed: the character keeps the cart this far inside the kerbs.
+constexpr float CartHalfWidth = 0.75f;
 /// The cart's collider reaches this far in front of the cart's origin.
 constexpr float CartFrontExtent = 0.9f;
 

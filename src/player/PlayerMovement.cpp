@@ -50,7 +50,8 @@ void PlayerMovement::HorizontalMove(float direction) {
     if (!_isMoving) return;
     _horizontalPosition = DragToMove(_horizontalSpeed, direction, GetScene().ScreenSize().x);
     const engine::vec3 p = GetTransform().Position();
-    const float x = std::clamp(p.x + _horizontalPosition, LeftExtremePoint, RightExtremePoint);
+    const float x = std::clamp(p.x + _horizontalPosition, LeftExtremePoint + _edgeInset,
+                               RightExtremePoint - _edgeInset);
     _movePosition = {x, p.y, p.z};
     GetTransform().SetPosition(_movePosition);
 }

@@ -34,6 +34,9 @@ public:
     void SetForwardSpeed(float speed) { _forwardSpeed = speed; }
     void SetForwardSpeedBoost(float speed) { _forwardSpeedBoost = speed; }
     void SetHorizontalSpeed(float gain) { _horizontalSpeed = gain; }
+    /// How far inside the road's edges the character is held: the half width of the cart it
+    /// pushes, so the cart stays on the road (0: the edges themselves).
+    void SetEdgeInset(float inset) { _edgeInset = inset; }
 
     void Initialize(ITouchHandler& touchHandler, PlayerAnimator& playerAnimator);
     /// Stops the character for good (crash, fall, finish).
@@ -57,6 +60,7 @@ private:
     float _forwardSpeed = 0;
     float _forwardSpeedBoost = 0;
     float _horizontalSpeed = 0;
+    float _edgeInset = 0;
     ITouchHandler* _touchHandler = nullptr;
     engine::ObjectRef<PlayerAnimator> _animator;
     engine::vec3 _movePosition{0, 0, 0};

@@ -18,6 +18,7 @@
 #include "content/models/CharacterPose.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/Collider.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
@@ -29,6 +30,7 @@
 #include "flow/BinarySaveSystem.h"
 #include "flow/SaveData.h"
 #include "player/Player.h"
+#include "player/PlayerPriceDisplay.h"
 #include "screens/LoseScreen.h"
 #include "screens/WinScreen.h"
 #include "track/MultiplierBoard.h"
@@ -231,6 +233,10 @@ TEST(EndToEndLook, NoWorldLabelIsDrawnUnderAnEndScreen) {
         ASSERT_TRUE(cart->IsEmpty());
         EXPECT_FALSE(game.Labels().empty()) << "the run shows the labels ahead";
         cart->TakeDamage(1);  // an empty cart wrecks
+        game.Frame();
+        PlayerPriceDisplay* price = game.FindAny<Player>()->PriceDisplay();
+        ASSERT_NE(price, nullptr);
+        EXPECT_FALSE(price->GetGameObject().ActiveInHierarchy()) << "the wreck's value stays up";
         LoseScreen* lose = game.FindAny<LoseScreen>();
         ASSERT_NE(lose, nullptr);
         int frame = 0;
@@ -273,5 +279,27 @@ TEST(EndToEndLook, TheLandedCharacterLiesOnTopOfItsBoard) {
             }
         }
         EXPECT_GE(landedFrames, 60 * 4) << "the character never landed";
+    }
+}
+
+// Steered hard against either kerb, the cart stays on the road: its bed ends at the road's edge.
+TEST(EndToEndLook, TheCartStaysOnTheRoadAtItsEdges) {
+    for (float drag : {-3000.0f, 3000.0f}) {
+        SCOPED_TRACE(drag);
+        Game game(0);
+        game.Frames(60);
+        game.platform.PointerDown(vec2(360, 900));
+        game.Frames(30);
+        for (int i = 0; i < 20; ++i) {
+            game.platform.Drag(vec2(drag / 20, 0));
+            game.Frame();
+        }
+        ShopingCart* cart = game.Find<ShopingCart>();
+        ASSERT_NE(cart, nullptr);
+        auto* bed = cart->GetGameObject().GetComponent<engine::BoxCollider>();
+        ASSERT_NE(bed, nullptr);
+        const float x = cart->GetTransform().Position().x;
+        const float half = bed->Size().x * 0.5f;
+        EXPECT_NEAR(std::abs(x) + half, content::RoadRightEdge, 0.01f) << "against the kerb";
     }
 }
