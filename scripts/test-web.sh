@@ -25,7 +25,9 @@ echo "test-web: unit tests under node"
 # make named pipes and device links; node's file system under emscripten has none of them (the
 # native runs cover them).
 native_only='WhatIsNotARegularFileIsRefusedAndReportedOnce|APipeWithAReaderGetsNothing|'
-native_only+='FailedWritesAreReportedOnceAndWritingCarriesOn|AFailedWriteKeepsThePreviousSave|ConcurrentWritersNeverTakeEachOthersTemporaryFile'
+native_only+='FailedWritesAreReportedOnceAndWritingCarriesOn|AFailedWriteKeepsThePreviousSave|ConcurrentWritersNeverTakeEachOthersTemporaryFile|'
+# Nor the file helper's and the save's tests of sockets, pipes, links, limits and processes.
+native_only+='FilesFolder|ASaveThatCannotBeOpenedNowIsLeftAloneAndNeverSavedOver'
 ctest --test-dir build-web -j "$jobs" --output-on-failure -E "$native_only" | tail -3
 
 native=${TD_NATIVE:-}
