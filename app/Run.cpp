@@ -29,6 +29,10 @@ std::unique_ptr<engine::IPlatform> OpenWindow(const Options& options, engine::Sc
 #ifdef TD_HAVE_SDL
     engine::SdlOptions sdl;
     sdl.app = GameRunner::Identity();
+    if (options.windowWidth > 0) {
+        sdl.width = options.windowWidth;
+        sdl.height = options.windowHeight;
+    }
     // An autoplayed run steps the game like the headless one, frame for frame, so its level
     // lines, frame counts and screenshots do not depend on how fast this machine draws.
     if (options.autoplay) sdl.fixedDelta = 1.0f / options.fps;
@@ -85,7 +89,11 @@ int Run(const Options& options, const content::ContentSet& content,
     std::unique_ptr<engine::IPlatform> platform;
     float frameTime = 1.0f / 60.0f;
     if (options.headless) {
-        platform = std::make_unique<engine::HeadlessPlatform>(scene, 1.0f / options.fps);
+        auto headless = std::make_unique<engine::HeadlessPlatform>(scene, 1.0f / options.fps);
+        if (options.windowWidth > 0)
+            headless->SetWindow({static_cast<float>(options.windowWidth),
+                                 static_cast<float>(options.windowHeight)});
+        platform = std::move(headless);
         frameTime = 1.0f / options.fps;
     } else {
         platform = OpenWindow(options, scene);

@@ -25,9 +25,11 @@ echo "test-web: unit tests under node"
 # make named pipes and device links; node's file system under emscripten has none of them (the
 # native runs cover them).
 native_only='WhatIsNotARegularFileIsRefusedAndReportedOnce|APipeWithAReaderGetsNothing|'
-native_only+='FailedWritesAreReportedOnceAndWritingCarriesOn|AFailedWriteKeepsThePreviousSave|ConcurrentWritersNeverTakeEachOthersTemporaryFile|'
-# Nor the file helper's and the save's tests of sockets, pipes, links, limits and processes.
-native_only+='FilesFolder|ASaveThatCannotBeOpenedNowIsLeftAloneAndNeverSavedOver'
+native_only+='FailedWritesAreReportedOnceAndWritingCarriesOn|AFailedWriteKeepsThePreviousSave|ConcurrentWritersNeverTakeEachOthersTemporaryFile'
+# Sockets, hard links and the longest file names, which node's file system does not have either.
+native_only+='|ReadsOnlyARegularFileAndNamesWhatElseStandsThere|TheCheckFindsWhatAWriteWouldNeed|WritingInPlaceRefusesEveryLinkAndEveryOtherKind'
+# Nor those that fork a process to give it limits of its own (none under node).
+native_only+='|AFileThatCannotBeOpenedNowIsUnreadableNotDamaged|ASaveThatCannotBeOpenedNowIsLeftAloneAndNeverSavedOver'
 ctest --test-dir build-web -j "$jobs" --output-on-failure -E "$native_only" | tail -3
 
 native=${TD_NATIVE:-}
