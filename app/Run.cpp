@@ -29,6 +29,10 @@ std::unique_ptr<engine::IPlatform> OpenWindow(const Options& options, engine::Sc
 #ifdef TD_HAVE_SDL
     engine::SdlOptions sdl;
     sdl.app = GameRunner::Identity();
+    if (options.windowWidth > 0) {
+        sdl.width = options.windowWidth;
+        sdl.height = options.windowHeight;
+    }
     // An autoplayed run steps the game like the headless one, frame for frame, so its level
     // lines, frame counts and screenshots do not depend on how fast this machine draws.
     if (options.autoplay) sdl.fixedDelta = 1.0f / options.fps;
@@ -89,7 +93,11 @@ int Run(const Options& options, const content::ContentSet& content,
     std::unique_ptr<engine::IPlatform> platform;
     float frameTime = 1.0f / 60.0f;
     if (options.headless) {
-        platform = std::make_unique<engine::HeadlessPlatform>(scene, 1.0f / options.fps);
+        auto headless = std::make_unique<engine::HeadlessPlatform>(scene, 1.0f / options.fps);
+        if (options.windowWidth > 0)
+            headless->SetWindow({static_cast<float>(options.windowWidth),
+                                 static_cast<float>(options.windowHeight)});
+        platform = std::move(headless);
         frameTime = 1.0f / options.fps;
     } else {
         platform = OpenWindow(options, scene);
@@ -106,7 +114,15 @@ int Run(const Options& options, const content::ContentSet& content,
     played.seed = seed;
     GameRunner runner(played, content.game.horizontalSpeed, scene, *platform, session, frameTime,
                       launched);
-    runner.SetQuitRequest([&signals] { return signals.Take().has_value(); });
+    // Once asked, a quit stays asked: the level build that heard it ends early, and the run
+    // loop ends the run after that frame.
+    bool quit = false;
+    auto quitAsked = [&signals, &quit] {
+        if (!quit) quit = signals.Take().has_value();
+        return quit;
+    };
+    scene.SetStopRequest(quitAsked);
+    runner.SetQuitRequest(quitAsked);
     while (runner.Frame()) {
     }
     return runner.Finish();

@@ -199,10 +199,12 @@ struct GameSession::Impl {
     /// The analytics client, before anything can report: the player's kept choice holds from
     /// the first line, and the switch changes it.
     void BuildAnalytics() {
+        engine::AnalyticsSettings analyticsSettings = settings.analytics;
+        if (!analyticsSettings.url.empty())
+            analyticsSettings.enabled = KeptAnalyticsChoice(settings.dataDir);
         analytics = std::make_unique<engine::FileAnalyticsClient>(settings.dataDir, std::cerr,
-                                                                  settings.analytics);
+                                                                  analyticsSettings);
         if (!analytics->Uploads()) return;
-        analytics->SetEnabled(KeptAnalyticsChoice(settings.dataDir));
         if (engine::Event<bool>* switched = AnalyticsSwitched(screens))
             subscriptions += switched->Add([this](bool on) { analytics->SetEnabled(on); });
     }

@@ -75,9 +75,6 @@ void FinishZone::OnPlayerFinished(Player& player) {
     _player.Reset(&player);
     _powerForce = std::clamp(player.PriceAllItems() / 2, 0, 50);
     player.OnFinishEntered();
-    // The run's figures leave with the run: the award shows the tower's own.
-    if (PlayerPriceDisplay* price = player.PriceDisplay()) price->Hide();
-    if (ShopingCart* cart = player.ShopingCart()) cart->CloseDisplay();
     if (MultiplierBoardRoad* road = _boardRoad.Get()) road->SetTarget(&player.GetTransform());
     StartRoutine(AwardScenario(engine::ObjectRef<Player>(&player)));
 }
