@@ -2,12 +2,12 @@
 
 #include <utility>
 
+#include "cargo/Item.h"
 #include "content/ContentLoader.h"
 #include "content/FinishTemplate.h"
 #include "content/GameSounds.h"
 #include "content/Layers.h"
 #include "content/PlayerTemplate.h"
-#include "cargo/Item.h"
 #include "flow/PlayerWallet.h"
 #include "player/BoostSpeedEffect.h"
 #include "player/Player.h"
