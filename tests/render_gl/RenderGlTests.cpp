@@ -441,7 +441,8 @@ TEST_F(RenderGl, RemadeGlObjectsDrawTheSamePicture) {
 }
 
 // A landscape window shows the portrait view as a centred column: the scene and its UI inside
-// it, the sky's horizon colour (dimmed) beside it, and the screenshot the whole window.
+// it, the sky's horizon colour (dimmed) beside it, and the screenshot the whole window; at any
+// render scale, multisampled or not.
 TEST(RenderGlWindow, AWideWindowDrawsTheViewInAColumnWithTheSidesFilled) {
     Scene scene;
     SdlPlatform platform;
@@ -460,37 +461,48 @@ TEST(RenderGlWindow, AWideWindowDrawsTheViewInAColumnWithTheSidesFilled) {
     auto& bar = ui::CreateElement(scene, "Bar", canvas.GetTransform());
     bar.SetAnchors({0, 0}, {1, 0}).SetPivot({0.5f, 0}).SetSizeDelta({0, 100});
     bar.GetGameObject().AddComponent<Image>("", Color(0, 1, 0, 1));
-    for (int i = 0; i < 3; ++i) platform.Step(scene);
-    scene.Frame(1.0f / 60);
-    Picture p;
-    p.rgba = platform.GetRenderer()->ReadPixels(p.width, p.height);
-    ASSERT_EQ(p.width, 640);
-    ASSERT_EQ(p.height, 360);
-    const Color side(0.8f, 0.4f, 0, 1);
-    const int bottom = 340;  // a row through the bar
-    struct Column {
-        int x;
-        Color expected;
+    // The same with the world drawn smaller, multisampled, or both.
+    struct Setting {
+        float scale;
+        int samples;
     };
-    const Column columns[] = {
-        {0, side},
-        {217, side},
-        {218, Color(0, 1, 0, 1)},
-        {320, Color(0, 1, 0, 1)},
-        {420, Color(0, 1, 0, 1)},
-        {421, side},
-        {639, side},
-    };
-    for (const Column& c : columns) {
-        SCOPED_TRACE(c.x);
-        EXPECT_EQ(p.ShareNot(c.expected, c.x, bottom, c.x + 1, bottom + 1), 0.0f);
-        // Above the bar the view shows the sky, not the fill.
-        const bool inView = c.expected.g == 1;
-        const float notFill = p.ShareNot(side, c.x, 10, c.x + 1, 200);
-        if (inView) {
-            EXPECT_GT(notFill, 0.5f);
-        } else {
-            EXPECT_EQ(notFill, 0.0f);
+    for (Setting setting : {Setting{1, 0}, Setting{0.5f, 0}, Setting{1, 4}, Setting{0.5f, 4}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "scale " << setting.scale << ", samples " << setting.samples);
+        platform.GetRenderer()->SetRenderScale(setting.scale);
+        platform.GetRenderer()->SetMultisampling(setting.samples);
+        for (int i = 0; i < 3; ++i) platform.Step(scene);
+        scene.Frame(1.0f / 60);
+        Picture p;
+        p.rgba = platform.GetRenderer()->ReadPixels(p.width, p.height);
+        ASSERT_EQ(p.width, 640);
+        ASSERT_EQ(p.height, 360);
+        const Color side(0.8f, 0.4f, 0, 1);
+        const int bottom = 340;  // a row through the bar
+        struct Column {
+            int x;
+            Color expected;
+        };
+        const Column columns[] = {
+            {0, side},
+            {217, side},
+            {218, Color(0, 1, 0, 1)},
+            {320, Color(0, 1, 0, 1)},
+            {420, Color(0, 1, 0, 1)},
+            {421, side},
+            {639, side},
+        };
+        for (const Column& c : columns) {
+            SCOPED_TRACE(c.x);
+            EXPECT_EQ(p.ShareNot(c.expected, c.x, bottom, c.x + 1, bottom + 1), 0.0f);
+            // Above the bar the view shows the sky, not the fill.
+            const bool inView = c.expected.g == 1;
+            const float notFill = p.ShareNot(side, c.x, 10, c.x + 1, 200);
+            if (inView) {
+                EXPECT_GT(notFill, 0.5f);
+            } else {
+                EXPECT_EQ(notFill, 0.0f);
+            }
         }
     }
 }

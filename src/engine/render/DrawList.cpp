@@ -116,7 +116,7 @@ void DrawList::Finish(std::optional<vec3> eye) {
 }
 
 void DrawList::AddRenderers(std::span<MeshRenderer* const> renderers, const Frustum* frustum,
-                            MeshLibrary& meshes, SpriteLibrary& sprites) {
+                            MeshLibrary& meshes, SpriteLibrary& sprites, const FogVeil* veil) {
     for (MeshRenderer* r : renderers) {
         if (!r->IsActiveAndEnabled()) continue;
         const Material& m = r->GetMaterial();
@@ -126,11 +126,13 @@ void DrawList::AddRenderers(std::span<MeshRenderer* const> renderers, const Frus
         if (!mesh || mesh->Indices().empty()) continue;
         glm::mat4 model = r->GetTransform().LocalToWorldMatrix();
         if (size != vec3(1)) model = glm::scale(model, size);
-        if (frustum) {
+        if (frustum || veil) {
             vec3 c = vec3(model * vec4(mesh->BoundsCenter(), 1));
             float scale = std::max({glm::length(vec3(model[0])), glm::length(vec3(model[1])),
                                     glm::length(vec3(model[2]))});
-            if (!frustum->Intersects(c, mesh->BoundsRadius() * scale)) continue;
+            float radius = mesh->BoundsRadius() * scale;
+            if (frustum && !frustum->Intersects(c, radius)) continue;
+            if (veil && veil->Hides(c, radius)) continue;
         }
         TextureRef texture = m.MainTexture().empty() ? nullptr : sprites.Get(m.MainTexture());
         BatchState s{mesh.get(), texture.get(), m.Transparent(), m.Unlit(), m.DoubleSided()};

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <glm/geometric.hpp>
 #include <glm/mat4x4.hpp>
 #include <optional>
 #include <span>
@@ -57,6 +58,18 @@ private:
     std::array<vec4, 6> _planes;
 };
 
+/// Where the fog hides the world in the sky's own colour: a surface wholly beyond `distance`
+/// from `eye` is drawn in the fog's colour, and if it is also wholly below the eye's height, the
+/// sky behind it is the horizon's colour, the same. Such a surface changes no pixel.
+struct FogVeil {
+    vec3 eye{0};
+    float distance = 0;
+    /// True when a sphere lies wholly behind the veil.
+    bool Hides(const vec3& center, float radius) const {
+        return center.y + radius <= eye.y && glm::length(center - eye) - radius >= distance;
+    }
+};
+
 class DrawList {
 public:
     std::vector<InstanceData> instances;
@@ -72,9 +85,10 @@ public:
     /// hidden pixels early) and each transparent one back to front (so blending layers right).
     void Finish(std::optional<vec3> eye = std::nullopt);
 
-    /// Every active, enabled mesh renderer with a mesh inside the frustum (all when null).
+    /// Every active, enabled mesh renderer with a mesh inside the frustum (all when null) and
+    /// not behind the veil (when given).
     void AddRenderers(std::span<MeshRenderer* const> renderers, const Frustum* frustum,
-                      MeshLibrary& meshes, SpriteLibrary& sprites);
+                      MeshLibrary& meshes, SpriteLibrary& sprites, const FogVeil* veil = nullptr);
     /// Live pieces of the enabled particle effects, as double-sided quads.
     void AddParticles(std::span<ParticleSystem* const> systems, const MeshRef& quad);
     /// Ground discs under the active blob shadows.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
@@ -147,17 +148,16 @@ struct Renderer::Impl {
         gl.glGenTextures(1, &id);
         gl.glBindTexture(GL_TEXTURE_2D, id);
         gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        // Rows are stored top down; GL wants the bottom row first.
-        std::size_t row = static_cast<std::size_t>(t.width) * t.channels;
-        std::vector<std::uint8_t> flipped(t.pixels.size());
-        for (int y = 0; y < t.height; ++y)
-            std::memcpy(flipped.data() + static_cast<std::size_t>(t.height - 1 - y) * row,
-                        t.pixels.data() + static_cast<std::size_t>(y) * row, row);
-        bool single = t.channels == 1;
-        gl.glTexImage2D(GL_TEXTURE_2D, 0, single ? GL_R8 : GL_RGBA8, t.width, t.height, 0,
-                        single ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
-        bool mip = t.smooth && !single;
-        if (mip) gl.glGenerateMipmap(GL_TEXTURE_2D);
+        const bool single = t.channels == 1;
+        const bool mip = t.smooth && !single;
+        // The smaller levels are made here rather than by glGenerateMipmap, which costs a
+        // software driver tens of milliseconds of shader building on its first calls.
+        int level = 0;
+        UploadLevel(t, level);
+        for (Texture smaller = t; mip && (smaller.width > 1 || smaller.height > 1);) {
+            smaller = smaller.Halved();
+            UploadLevel(smaller, ++level);
+        }
         GLint mag = t.smooth ? GL_LINEAR : GL_NEAREST;
         GLint min = mip ? GL_LINEAR_MIPMAP_LINEAR : mag;
         GLint wrap = t.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
@@ -166,6 +166,19 @@ struct Renderer::Impl {
         gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         return id;
+    }
+
+    /// One level of the bound texture.
+    void UploadLevel(const Texture& t, int level) {
+        // Rows are stored top down; GL wants the bottom row first.
+        std::size_t row = static_cast<std::size_t>(t.width) * t.channels;
+        std::vector<std::uint8_t> flipped(t.pixels.size());
+        for (int y = 0; y < t.height; ++y)
+            std::memcpy(flipped.data() + static_cast<std::size_t>(t.height - 1 - y) * row,
+                        t.pixels.data() + static_cast<std::size_t>(y) * row, row);
+        const bool single = t.channels == 1;
+        gl.glTexImage2D(GL_TEXTURE_2D, level, single ? GL_R8 : GL_RGBA8, t.width, t.height, 0,
+                        single ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
     }
 
     GLuint TextureFor(const TextureRef& t) {
@@ -397,34 +410,37 @@ struct Renderer::Impl {
         m = {};
     }
 
-    /// Puts the multisampled picture on the screen, straight where the driver resolves into the
-    /// screen's format (checked on the first frame), else through the render target.
-    void ResolveToScreen(int x, int y, int width, int height) {
+    /// Whether a multisampled picture resolves straight into the screen (the driver may refuse
+    /// where their colour formats differ): tried once, on a one-pixel framebuffer.
+    bool ResolvesToScreen() {
         if (resolvesToScreen == 0) {
             while (gl.glGetError() != GL_NO_ERROR) {
             }
-            Resolve(screenFramebuffer, x, y);
+            GLuint color = 0, probe = 0;
+            gl.glGenRenderbuffers(1, &color);
+            gl.glBindRenderbuffer(GL_RENDERBUFFER, color);
+            gl.glRenderbufferStorageMultisample(GL_RENDERBUFFER, std::min(samples, maxSamples),
+                                                GL_RGBA8, 1, 1);
+            gl.glGenFramebuffers(1, &probe);
+            gl.glBindFramebuffer(GL_FRAMEBUFFER, probe);
+            gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                         color);
+            gl.glDisable(GL_SCISSOR_TEST);
+            gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screenFramebuffer);
+            gl.glBlitFramebuffer(0, 0, 1, 1, 0, 0, 1, 1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
             resolvesToScreen = gl.glGetError() == GL_NO_ERROR ? 1 : -1;
-            if (resolvesToScreen > 0) return;
-        } else if (resolvesToScreen > 0) {
-            Resolve(screenFramebuffer, x, y);
-            return;
+            gl.glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer);
+            gl.glDeleteFramebuffers(1, &probe);
+            gl.glDeleteRenderbuffers(1, &color);
         }
-        // The screen's colour format differs from the picture's: resolve into the render
-        // target and stretch that over the screen at one texel a pixel.
-        if (BindTarget(width, height)) {
-            Resolve(target.framebuffer);
-            PresentTarget(x, y, width, height);
-        }
+        return resolvesToScreen > 0;
     }
 
-    /// Resolves the multisampled picture into `into` (of the same size) and binds that.
-    /// Resolves the multisampled picture into `into`, its lower-left corner at x, y there.
-    void Resolve(GLuint into, int x = 0, int y = 0) {
-        const Multisampled& m = multisampled;
-        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, m.framebuffer);
+    /// Resolves the multisampled picture's rectangle into the same one of `into`, and binds it.
+    void Resolve(GLuint into, int x, int y, int width, int height) {
+        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, multisampled.framebuffer);
         gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, into);
-        gl.glBlitFramebuffer(0, 0, m.width, m.height, x, y, x + m.width, y + m.height,
+        gl.glBlitFramebuffer(x, y, x + width, y + height, x, y, x + width, y + height,
                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
         gl.glBindFramebuffer(GL_FRAMEBUFFER, into);
     }
@@ -666,12 +682,14 @@ void Renderer::Render() {
     // The sky after the opaque scene, where nothing covered the far plane.
     DrawSky(pass);
     DrawTransparent();
-    if (pass.multisampled && !pass.offscreen) {
-        _impl->ResolveToScreen(pass.x, pass.y, pass.width, pass.height);
-    } else if (pass.offscreen) {
-        if (pass.multisampled) _impl->Resolve(_impl->target.framebuffer);
-        _impl->PresentTarget(pass.x, pass.y, pass.width, pass.height);
+    if (pass.multisampled) {
+        if (pass.offscreen)
+            _impl->Resolve(_impl->target.framebuffer, 0, 0, _impl->target.width,
+                           _impl->target.height);
+        else
+            _impl->Resolve(_impl->screenFramebuffer, pass.x, pass.y, pass.width, pass.height);
     }
+    if (pass.offscreen) _impl->PresentTarget(pass.x, pass.y, pass.width, pass.height);
     // The UI goes over the view.
     _impl->gl.glViewport(pass.x, pass.y, pass.width, pass.height);
     EndFrame(DrawOverlays(pass));
@@ -698,6 +716,10 @@ void Renderer::BeginFrame(Pass& pass) {
     if (auto* lights = _scene.GetSystem<Registry<DirectionalLight>>())
         pass.light = lights->FirstActive();
 
+    const int samples = std::min(I.samples, I.maxSamples);
+    // Where a multisampled picture cannot be resolved into the screen, it goes through the
+    // render target at any scale.
+    const bool viaTarget = samples > 0 && !I.ResolvesToScreen();
     Color bg = pass.camera ? pass.camera->BackgroundColor() : Color(0.55f, 0.78f, 0.95f, 1);
     gl.glDepthMask(GL_TRUE);
     ClearBesideView(pass);
@@ -706,16 +728,20 @@ void Renderer::BeginFrame(Pass& pass) {
         return std::max(1, static_cast<int>(std::lround(static_cast<float>(n) * I.renderScale)));
     };
     const int sceneWidth = scaled(pass.width), sceneHeight = scaled(pass.height);
-    pass.offscreen = (sceneWidth < pass.width || sceneHeight < pass.height) &&
+    pass.offscreen = (sceneWidth < pass.width || sceneHeight < pass.height || viaTarget) &&
                      I.BindTarget(sceneWidth, sceneHeight);
-    const int drawWidth = pass.offscreen ? sceneWidth : pass.width;
-    const int drawHeight = pass.offscreen ? sceneHeight : pass.height;
-    pass.multisampled = I.samples > 0 && I.BindMultisampled(drawWidth, drawHeight,
-                                                            std::min(I.samples, I.maxSamples));
-    if (pass.offscreen || pass.multisampled) {
-        // A target of the scene's own: drawn from its corner, cleared whole.
+    if (pass.offscreen) {
         gl.glDisable(GL_SCISSOR_TEST);
-        gl.glViewport(0, 0, drawWidth, drawHeight);
+        gl.glViewport(0, 0, sceneWidth, sceneHeight);
+    }
+    // Multisampled, the world is drawn in a framebuffer of its own: the target's size, or the
+    // window's with the view where it is on the screen.
+    if (samples > 0) {
+        const vec2 window = _scene.Layout().Window();
+        pass.multisampled =
+            pass.offscreen ? I.BindMultisampled(sceneWidth, sceneHeight, samples)
+                           : I.BindMultisampled(std::max(1, static_cast<int>(window.x)),
+                                                std::max(1, static_cast<int>(window.y)), samples);
     }
     gl.glClearColor(bg.r, bg.g, bg.b, 1);
     gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -754,8 +780,15 @@ void Renderer::BuildDrawList(Pass& pass) {
     if (auto* shadows = _scene.GetSystem<Registry<BlobShadow>>())
         list.AddShadows(shadows->All(), library.Plane(), sprites.Get("shadow"));
     Frustum frustum(pass.viewProj);
+    // Fog that ends in the horizon's colour under a sky gradient hides what lies past it below
+    // the eye: those are not drawn at all.
+    std::optional<FogVeil> veil;
+    const Environment& E = pass.Env();
+    if (pass.env && E.skyGradient && E.fogEnd > E.fogStart &&
+        vec3(E.fogColor) == vec3(E.skyHorizon))
+        veil = FogVeil{_view.position, E.fogEnd};
     if (auto* all = _scene.GetSystem<MeshRenderers>())
-        list.AddRenderers(all->All(), &frustum, library, sprites);
+        list.AddRenderers(all->All(), &frustum, library, sprites, veil ? &*veil : nullptr);
     if (auto* ps = _scene.GetSystem<ParticleSystems>())
         list.AddParticles(ps->All(), library.Quad());
     list.Finish(_view.position);

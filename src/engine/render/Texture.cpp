@@ -48,4 +48,29 @@ Color Texture::GetPixel(int x, int y) const {
     return Color(pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]) / 255.0f;
 }
 
+Texture Texture::Halved() const {
+    Texture out = *this;
+    out.width = std::max(1, width / 2);
+    out.height = std::max(1, height / 2);
+    out.pixels.assign(static_cast<std::size_t>(out.width) * out.height * channels, 0);
+    // Each source texel counts once: an odd size's last row or column joins the level's last
+    // row or column.
+    std::vector<std::uint32_t> sum(out.pixels.size(), 0), count(out.pixels.size(), 0);
+    for (int y = 0; y < height; ++y) {
+        const int oy = std::min(y / 2, out.height - 1);
+        for (int x = 0; x < width; ++x) {
+            const int ox = std::min(x / 2, out.width - 1);
+            const std::size_t from = (static_cast<std::size_t>(y) * width + x) * channels;
+            const std::size_t to = (static_cast<std::size_t>(oy) * out.width + ox) * channels;
+            for (int c = 0; c < channels; ++c) {
+                sum[to + c] += pixels[from + c];
+                ++count[to + c];
+            }
+        }
+    }
+    for (std::size_t i = 0; i < out.pixels.size(); ++i)
+        out.pixels[i] = static_cast<std::uint8_t>((sum[i] + count[i] / 2) / count[i]);
+    return out;
+}
+
 }  // namespace engine

@@ -33,6 +33,10 @@ struct Texture {
                                            Color fill = Color(0, 0, 0, 0));
     void SetPixel(int x, int y, Color c);
     Color GetPixel(int x, int y) const;
+    /// The next smaller mipmap level: half the size in each direction (at least 1), each texel
+    /// the mean of the two by two it covers (a last odd row or column folds into its
+    /// neighbour's); the same name, channels, filtering and border.
+    Texture Halved() const;
 };
 
 using TextureRef = std::shared_ptr<const Texture>;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Scene.h"
@@ -148,6 +149,38 @@ TEST_F(DrawListTest, CullsWhatTheCameraCannotSee) {
     ASSERT_EQ(list.instances.size(), 2u);
     EXPECT_FLOAT_EQ(list.instances[0].model[3].z, 10);
     EXPECT_FLOAT_EQ(list.instances[1].model[3].z, 100.3f);
+}
+
+// Past the fog's end and below the eye a surface would be drawn in the sky's own colour over
+// the same colour: it is left out. Anything reaching nearer, or up above the eye, is kept.
+TEST_F(DrawListTest, LeavesOutWhatTheFogHidesBelowTheEye) {
+    struct Case {
+        const char* what;
+        vec3 position;
+        vec3 size;
+        bool drawn;
+    };
+    // The eye 5 above the road, the fog ending 100 ahead; a unit box reaches 0.87 from its centre.
+    const Case cases[] = {
+        {"near", vec3(0, 0, 20), vec3(1), true},
+        {"past the fog, on the road", vec3(0, 0, 140), vec3(1), false},
+        {"past the fog, off to the side", vec3(80, 0, 90), vec3(1), false},
+        {"just inside the fog's end", vec3(0, 0, 100.5f), vec3(1), true},
+        {"past the fog but reaching above the eye", vec3(0, 4.5f, 170), vec3(1), true},
+        {"past the fog, tall", vec3(0, 0, 160), vec3(1, 20, 1), true},
+        {"long enough to reach out of the fog", vec3(0, 0, 150), vec3(1, 1, 120), true},
+    };
+    for (const Case& c : cases) Add(MeshShape::Box, c.position, Color(1), c.size);
+    const FogVeil veil{vec3(0, 5, 0), 100};
+    DrawList list;
+    list.AddRenderers(scene.GetSystem<MeshRenderers>()->All(), nullptr, meshes, sprites, &veil);
+    list.Finish();
+    for (const Case& c : cases) {
+        const bool drawn =
+            std::any_of(list.instances.begin(), list.instances.end(),
+                        [&](const InstanceData& i) { return vec3(i.model[3]) == c.position; });
+        EXPECT_EQ(drawn, c.drawn) << c.what;
+    }
 }
 
 TEST_F(DrawListTest, RoundedBoxesAndCapsulesShareMeshesByProportion) {
