@@ -203,9 +203,10 @@ std::optional<DataFolderLock> DataFolderLock::Take(const fs::path& folder, std::
 
 std::string DataFolderLock::StillHeld() {
     struct stat st {};
-    if (::stat(_folder.c_str(), &st) == 0 && st.st_dev == _device && st.st_ino == _inode) return {};
+    const bool there = ::stat(_folder.c_str(), &st) == 0;
+    if (there && st.st_dev == _device && st.st_ino == _inode) return {};
     const std::string name = engine::EscapeControlBytes(_folder.string());
-    if (errno == ENOENT && MakeFolders(_folder).empty()) {
+    if (!there && errno == ENOENT && MakeFolders(_folder).empty()) {
         // Removed while the game ran: made again, it is this game's once it is locked.
         std::string error;
         const int fd = LockFolder(_folder, st, error);

@@ -16,9 +16,9 @@ std::string UsageText() {
            "  --fps F            headless frame rate, 1 to 1000 (default 60)\n"
            "  --data-dir DIR     where Save.dat and analytics.jsonl live, for window and headless\n"
            "                     runs alike (default: $XDG_DATA_HOME/TrolleyDash/trolley-dash,\n"
-           "                     else ~/.local/share/TrolleyDash/trolley-dash); it must be a\n"
-           "                     folder this user can write, or one that can be made, and one\n"
-           "                     game at a time uses it\n"
+           "                     else ~/.local/share/TrolleyDash/trolley-dash; needed when\n"
+           "                     there is no home); it must be a folder this user can write, or\n"
+           "                     one that can be made, and one game at a time uses it\n"
            "  --content DIR      content folder: game.json, items.json, levels/ (default: the\n"
            "                     bundled content)\n"
            "  --autoplay         the autopilot plays, through pointer input only; prints one JSON\n"
@@ -29,6 +29,9 @@ std::string UsageText() {
            "  --frames N         exit after N frames\n"
            "  --seed S           seed of all randomness, 0 to 2^64-1 (default: from the clock)\n"
            "  --screenshot FILE  write a PNG of the last frame (needs a window and GL context)\n"
+           "  --window WxH       the window's size in pixels, 64 to 8192 each way (default\n"
+           "                     720x1280); a window wider than a portrait phone shows the game\n"
+           "                     in a centred column; headless runs play as in such a window\n"
            "  --render-scale S   the 3D scene drawn at S times the window's resolution, 0.5 to 1\n"
            "                     (default 1), the UI and text at full resolution\n"
            "  --stats            at exit, one JSON line of frame and memory figures\n"
@@ -38,7 +41,8 @@ std::string UsageText() {
            "A headless run needs --frames or --levels to know when to stop.\n"
            "SIGTERM, SIGINT and SIGHUP end the run after its frame, saved as on quit (exit 0).\n"
            "Exit codes: 0 done, 1 runtime failure (nothing could be saved, the run got stuck),\n"
-           "2 bad command line or data folder, 3 bad content.\n";
+           "2 bad command line or data folder, 3 bad content.\n"
+           "A flag may be given once; numbers are plain digits (60, 0.5).\n";
 }
 
 namespace {
@@ -48,9 +52,10 @@ struct FlagValue {
     std::string text;
     double real = 0;
     std::uint64_t whole = 0;
+    std::uint64_t width = 0, height = 0;  // a Size
 };
 
-enum class FlagKind { Switch, Whole, Real, Path, Address };
+enum class FlagKind { Switch, Whole, Real, Path, Address, Size };
 
 /// One row of the command line: a flag, what its value must be and where it goes. A flag
 /// is a row here and a line in UsageText; nothing else reads the command line.
@@ -80,6 +85,11 @@ const Flag Flags[] = {
      [](Options& o, const FlagValue& v) { o.autoplaySkill = static_cast<float>(v.real); }},
     {"--render-scale", FlagKind::Real, 0.5, 1, "a scale from 0.5 to 1",
      [](Options& o, const FlagValue& v) { o.renderScale = static_cast<float>(v.real); }},
+    {"--window", FlagKind::Size, 64, 8192, "a size WxH in pixels, 64 to 8192 each way",
+     [](Options& o, const FlagValue& v) {
+         o.windowWidth = static_cast<int>(v.width);
+         o.windowHeight = static_cast<int>(v.height);
+     }},
     {"--levels", FlagKind::Whole, 1, std::numeric_limits<int>::max(),
      "a whole number of levels, 1 or more",
      [](Options& o, const FlagValue& v) { o.levels = static_cast<int>(v.whole); }},
@@ -96,6 +106,22 @@ const Flag Flags[] = {
     {"--analytics-url", FlagKind::Address, 0, 0, "an http:// or https:// address",
      [](Options& o, const FlagValue& v) { o.analyticsUrl = v.text; }},
 };
+
+/// "WxH": two whole numbers in the flag's range; false otherwise.
+bool ReadSize(const Flag& flag, FlagValue& value) {
+    const std::string_view text = value.text;
+    const std::size_t x = text.find('x');
+    if (x == std::string_view::npos) return false;
+    const std::optional<std::uint64_t> w = ReadWholeNumber(text.substr(0, x));
+    const std::optional<std::uint64_t> h = ReadWholeNumber(text.substr(x + 1));
+    auto inRange = [&](std::optional<std::uint64_t> n) {
+        return n && static_cast<double>(*n) >= flag.min && static_cast<double>(*n) <= flag.max;
+    };
+    if (!inRange(w) || !inRange(h)) return false;
+    value.width = *w;
+    value.height = *h;
+    return true;
+}
 
 const Flag* FindFlag(std::string_view name) {
     for (const Flag& f : Flags)
@@ -175,6 +201,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
             value.real = v.value_or(0);
         } else if (flag->kind == FlagKind::Path) {
             ok = !value.text.empty();
+        } else if (flag->kind == FlagKind::Size) {
+            ok = ReadSize(*flag, value);
         } else if (flag->kind == FlagKind::Address) {
             ok = value.text.rfind("http://", 0) == 0 || value.text.rfind("https://", 0) == 0;
         }

@@ -23,6 +23,9 @@ struct Options {
     std::string screenshot;               // PNG of the last frame
     bool stats = false;
     float renderScale = 1.0f;  // the 3D scene's share of the window's resolution, 0.5 .. 1
+    // The window's size in pixels (headless: the window the run pretends to have); 0: 720 x 1280.
+    int windowWidth = 0;
+    int windowHeight = 0;
     std::string analyticsUrl;  // empty: the analytics stay in the data folder
 };
 

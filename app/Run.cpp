@@ -1,7 +1,7 @@
 #include "Run.h"
 
-#include <cstdio>
 #include <exception>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +29,10 @@ std::unique_ptr<engine::IPlatform> OpenWindow(const Options& options, engine::Sc
 #ifdef TD_HAVE_SDL
     engine::SdlOptions sdl;
     sdl.app = GameRunner::Identity();
+    if (options.windowWidth > 0) {
+        sdl.width = options.windowWidth;
+        sdl.height = options.windowHeight;
+    }
     // An autoplayed run steps the game like the headless one, frame for frame, so its level
     // lines, frame counts and screenshots do not depend on how fast this machine draws.
     if (options.autoplay) sdl.fixedDelta = 1.0f / options.fps;
@@ -39,29 +43,25 @@ std::unique_ptr<engine::IPlatform> OpenWindow(const Options& options, engine::Sc
     }
     auto platform = std::make_unique<engine::SdlPlatform>();
     if (!platform->Open(sdl)) {
-        std::fprintf(stderr,
-                     "%s. Run without a display with --headless, or under Xvfb: xvfb-run -s "
-                     "'-screen 0 720x1280x24' ./play\n",
-                     platform->Error().c_str());
+        std::cerr << platform->Error()
+                  << ". Run without a display with --headless, or under Xvfb: xvfb-run -s "
+                     "'-screen 0 720x1280x24' ./play\n";
         return nullptr;
     }
     try {
         platform->Attach(scene);
         platform->GetRenderer()->SetRenderScale(options.renderScale);
     } catch (const std::exception& e) {
-        std::fprintf(stderr,
-                     "trolley-dash: the renderer does not start on this display (%s); run "
-                     "headless: trolley-dash --headless --autoplay --levels 1\n",
-                     e.what());
+        std::cerr << "trolley-dash: the renderer does not start on this display (" << e.what()
+                  << "); run headless: trolley-dash --headless --autoplay --levels 1\n";
         return nullptr;
     }
     return platform;
 #else
     (void)options;
     (void)scene;
-    std::fprintf(stderr,
-                 "trolley-dash: this build has no window backend; run headless: "
-                 "trolley-dash --headless --autoplay --levels 1\n");
+    std::cerr << "trolley-dash: this build has no window backend; run headless: "
+                 "trolley-dash --headless --autoplay --levels 1\n";
     return nullptr;
 #endif
 }
@@ -78,7 +78,7 @@ int Run(const Options& options, const content::ContentSet& content,
     // Whatever every save of the run will need is there now, or the run does not start.
     if (lock) error = BinarySaveSystem(*dataDir).CheckBeforeStart();
     if (!lock || !error.empty()) {
-        std::fprintf(stderr, "trolley-dash: %s\n", engine::EscapeControlBytes(error).c_str());
+        std::cerr << "trolley-dash: " << engine::EscapeControlBytes(error) << "\n";
         return ExitUsage;
     }
     const std::uint64_t seed = options.seed.value_or(
@@ -89,7 +89,11 @@ int Run(const Options& options, const content::ContentSet& content,
     std::unique_ptr<engine::IPlatform> platform;
     float frameTime = 1.0f / 60.0f;
     if (options.headless) {
-        platform = std::make_unique<engine::HeadlessPlatform>(scene, 1.0f / options.fps);
+        auto headless = std::make_unique<engine::HeadlessPlatform>(scene, 1.0f / options.fps);
+        if (options.windowWidth > 0)
+            headless->SetWindow({static_cast<float>(options.windowWidth),
+                                 static_cast<float>(options.windowHeight)});
+        platform = std::move(headless);
         frameTime = 1.0f / options.fps;
     } else {
         platform = OpenWindow(options, scene);
@@ -106,7 +110,15 @@ int Run(const Options& options, const content::ContentSet& content,
     played.seed = seed;
     GameRunner runner(played, content.game.horizontalSpeed, scene, *platform, session, frameTime,
                       launched);
-    runner.SetQuitRequest([&signals] { return signals.Take().has_value(); });
+    // Once asked, a quit stays asked: the level build that heard it ends early, and the run
+    // loop ends the run after that frame.
+    bool quit = false;
+    auto quitAsked = [&signals, &quit] {
+        if (!quit) quit = signals.Take().has_value();
+        return quit;
+    };
+    scene.SetStopRequest(quitAsked);
+    runner.SetQuitRequest(quitAsked);
     while (runner.Frame()) {
     }
     return runner.Finish();

@@ -2,12 +2,12 @@
 # A private ClickHouse server for the game's analytics, for tests and for trying the upload:
 #   scripts/analytics-server.sh start DIR PORT   config, data and log under DIR; HTTP on
 #                                                127.0.0.1:PORT; the schema applied
-#   scripts/analytics-server.sh stop DIR         ends the server started there
+#   scripts/analytics-server.sh stop DIR [PORT]  ends the server started there
 # No system service and no root: everything the server keeps is under DIR. Point the game at it
 # with --analytics-url http://127.0.0.1:PORT/ (scripts/deps.sh --analytics installs the server).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-usage() { echo "usage: $0 start DIR PORT | stop DIR" >&2; exit 2; }
+usage() { echo "usage: $0 start DIR PORT | stop DIR [PORT]" >&2; exit 2; }
 [ $# -ge 2 ] || usage
 cmd="$1" dir="$2"
 

@@ -8,9 +8,9 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +21,7 @@
 #include "content/ContentLoader.h"
 #include "content/GameSession.h"
 #include "engine/audio/Haptics.h"
+#include "engine/core/Files.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/web/WebPlatform.h"
 #include "engine/render/Renderer.h"
@@ -88,13 +89,13 @@ std::vector<std::string> UrlFlags() {
 
 /// The save the page found in the browser's storage, as JSON ("null" when there is none).
 std::string StoredSave() {
-    std::ifstream in(std::string(engine::WebPlatform::DataDir) + "/" + BinarySaveSystem::FileName,
-                     std::ios::binary);
-    if (!in) return "null";
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
+    const engine::FileRead file = engine::ReadRegularFile(
+        std::filesystem::path(engine::WebPlatform::DataDir) / BinarySaveSystem::FileName,
+        {.maxBytes = 4096});
+    if (!file.Ok()) return "null";
     std::string error;
-    std::optional<SaveData> save = BinarySaveSystem::Decode(bytes, error);
+    std::optional<SaveData> save = BinarySaveSystem::Decode(
+        {reinterpret_cast<const std::uint8_t*>(file.bytes.data()), file.bytes.size()}, error);
     if (!save) return "null";
     return "{\"level\":" + std::to_string(save->Level()) +
            ",\"money\":" + std::to_string(save->Money()) + "}";

@@ -199,10 +199,12 @@ struct GameSession::Impl {
     /// The analytics client, before anything can report: the player's kept choice holds from
     /// the first line, and the switch changes it.
     void BuildAnalytics() {
+        engine::AnalyticsSettings analyticsSettings = settings.analytics;
+        if (!analyticsSettings.url.empty())
+            analyticsSettings.enabled = KeptAnalyticsChoice(settings.dataDir);
         analytics = std::make_unique<engine::FileAnalyticsClient>(settings.dataDir, std::cerr,
-                                                                  settings.analytics);
+                                                                  analyticsSettings);
         if (!analytics->Uploads()) return;
-        analytics->SetEnabled(KeptAnalyticsChoice(settings.dataDir));
         if (engine::Event<bool>* switched = AnalyticsSwitched(screens))
             subscriptions += switched->Add([this](bool on) { analytics->SetEnabled(on); });
     }
@@ -227,9 +229,7 @@ GameSession::GameSession(engine::Scene& scene, const ContentSet& content,
     : _impl(std::make_unique<Impl>(scene, content, settings)) {
     Impl& s = *_impl;
     art::AddSprites(scene.GetOrAddSystem<engine::SpriteLibrary>());
-    engine::physics::SetLayerCollision(scene, LayerBoxedGoods, LayerPlayer, false);
-    engine::physics::SetLayerCollision(scene, LayerLostGoods, LayerPlayer, false);
-    engine::physics::SetLayerCollision(scene, LayerLostGoods, LayerGoods, false);
+    SetLayerCollisions(scene);
     engine::GameObject& handlers = scene.CreateObject("Handlers");
     s.wallet = &handlers.AddComponent<PlayerWallet>();
     GameSoundsPtr sounds = s.BuildSpawners(handlers);

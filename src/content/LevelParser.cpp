@@ -78,15 +78,16 @@ ObjectType ReadObjectType(FieldReader& r) {
 }
 
 /// Along the road: on it and not over a hole.
-void ReadObjectZ(const FieldReader& r, const LevelFrame& at, const LevelDef& level, LevelObject& o) {
+void ReadObjectZ(const FieldReader& r, const LevelFrame& at, const LevelDef& level,
+                 LevelObject& o) {
     o.z = r.Float("z", -1e9, 1e9);
     if (o.z < 0 || o.z > at.roadLength)
         r.Fail("z", "is off the road: must be " + at.roadRange + ", got " + NumberText(o.z));
     for (size_t j = 0; j < level.holes.size(); ++j) {
         const Hole& h = level.holes[j];
         if (o.z >= h.z && o.z <= h.z + h.length)
-            r.Fail("z", "lies over holes[" + std::to_string(j) + "] (z " + NumberText(h.z) + " to " +
-                            NumberText(h.z + h.length) + "), where there is no road");
+            r.Fail("z", "lies over holes[" + std::to_string(j) + "] (z " + NumberText(h.z) +
+                            " to " + NumberText(h.z + h.length) + "), where there is no road");
     }
 }
 
@@ -167,8 +168,8 @@ void CheckHolesCleared(const json& doc, const std::string& file, const LevelDef&
         FieldReader r(doc["holes"][i], file, "holes[" + std::to_string(i) + "]");
         float maxLength = HoleClearedUntil - HoleGapBeforeHole;
         if (h.length > maxLength)
-            r.Fail("length",
-                   "too long to jump: at most " + NumberText(maxLength) + ", got " + NumberText(h.length));
+            r.Fail("length", "too long to jump: at most " + NumberText(maxLength) + ", got " +
+                                 NumberText(h.length));
         bool cleared = std::any_of(level.objects.begin(), level.objects.end(), [&](auto& o) {
             return o.type == ObjectType::Ramp && o.z + HoleGapBeforeHole <= h.z &&
                    h.z + h.length <= o.z + HoleClearedUntil;
@@ -193,8 +194,8 @@ LevelDef ParseLevel(const std::string& text, const std::string& file,
     level.platforms = root.Int("platforms", 1, MaxPlatforms);
     const float roadLength = level.RoadLength();
     const LevelFrame at{file, items, roadLength,
-                        "from 0 to " + NumberText(roadLength) + " (" + std::to_string(level.platforms) +
-                            " platforms of 20)"};
+                        "from 0 to " + NumberText(roadLength) + " (" +
+                            std::to_string(level.platforms) + " platforms of 20)"};
     ReadHoles(root, at, level);
     ReadObjects(root, at, level);
     CheckHolesCleared(doc, file, level);

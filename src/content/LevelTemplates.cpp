@@ -300,11 +300,13 @@ engine::Template MakeLevelTemplate(const LevelDef& level, const ItemCatalog& cat
             GameObject& root = scene.CreateObject("Level " + name, parent);
             GameObject& road = Child(scene, "Road", root.GetTransform(), vec3(0));
             road.AddComponent<Road>();
-            for (int i = 0; i < level.platforms; ++i)
+            // A quit asked meanwhile ends the build where it is: the game is going anyway.
+            for (int i = 0; i < level.platforms && !scene.StopRequested(); ++i)
                 BuildPlatform(scene, road.GetTransform(), i, level.holes);
             GameObject& things = Child(scene, "Objects", root.GetTransform(), vec3(0));
             int index = 0;
             for (const LevelObject& o : level.objects) {
+                if (scene.StopRequested()) break;
                 ++index;
                 if (o.type == ObjectType::Shop)
                     BuildShop(scene, things.GetTransform(), o, index, catalog);

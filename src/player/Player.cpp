@@ -148,8 +148,14 @@ void Player::RaiseDied() {
     Died.Raise();
 }
 
+void Player::HideRunLabels() {
+    if (PlayerPriceDisplay* price = _playerPriceDisplay.Get()) price->Hide();
+    if (::ShopingCart* cart = _shopingCart.Get()) cart->CloseDisplay();
+}
+
 void Player::OnCartCrashed() {
     if (_movement) _movement->DisableMovement();
+    HideRunLabels();
     OffSpeedBoosted();  // a wrecked run is not a fast one: the overlay goes
     if (_playerAnimator) _playerAnimator->OnSad(true);
     engine::Time::SetTimeScale(CrashTimeScale);
@@ -182,6 +188,7 @@ void Player::Fall() {
     }
     if (_movement) _movement->DisableMovement();
     OffSpeedBoosted();
+    HideRunLabels();
     engine::tween::DelayedCall(
         GetScene(), DeathDelay, [this] { RaiseDied(); }, GetLife());
     engine::tween::DelayedCall(
@@ -196,6 +203,7 @@ void Player::OnFinishEntered() {
     if (_movement) _movement->DisableMovement();
     _isFinished = true;
     OffSpeedBoosted();
+    HideRunLabels();
 }
 
 void Player::EnablePhysics() {

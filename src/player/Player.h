@@ -83,6 +83,8 @@ private:
     void OnSpeedBoosted();
     void OffSpeedBoosted();
     void OnCartCrashed();
+    /// The run is over (crash, fall, finish): its figures over the cart leave with it.
+    void HideRunLabels();
     void OneEffectCompleted(int cash);
     bool IsGrounded();
     void Fall();

@@ -180,11 +180,9 @@ void BuildSoundButton(engine::Scene& scene, Transform& menu, Screens& s,
     if (settings.settingsDirectory)
         s.soundButton->SetSettingsDirectory(*settings.settingsDirectory);
 
-    // The vibration switch under it (under the analytics switch when there is one), both
-    // right-aligned with it.
-    const float below = settings.analyticsSwitch ? 84.0f : 0.0f;
+    // The vibration switch under it, right-aligned with it.
     GameObject& vibration = ButtonObject(scene, "VibrationButton", sound.GetTransform(), {1, 0},
-                                         {230, 72}, {-115, -36 - 12 - below}, "button", "");
+                                         {230, 72}, {-115, -36 - 12}, "button", "");
     RectTransform& vibrationCaption =
         Stretched(scene, "VibrationButtonCaption", vibration.GetTransform());
     s.vibrationButton = &vibration.AddComponent<VibrationButton>();

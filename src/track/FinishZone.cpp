@@ -75,9 +75,6 @@ void FinishZone::OnPlayerFinished(Player& player) {
     _player.Reset(&player);
     _powerForce = std::clamp(player.PriceAllItems() / 2, 0, 50);
     player.OnFinishEntered();
-    // The run's figures leave with the run: the award shows the tower's own.
-    if (PlayerPriceDisplay* price = player.PriceDisplay()) price->Hide();
-    if (ShopingCart* cart = player.ShopingCart()) cart->CloseDisplay();
     if (MultiplierBoardRoad* road = _boardRoad.Get()) road->SetTarget(&player.GetTransform());
     StartRoutine(AwardScenario(engine::ObjectRef<Player>(&player)));
 }
@@ -87,26 +84,24 @@ void FinishZone::Play(const engine::AudioClipPtr& clip) {
 }
 
 engine::Routine FinishZone::AwardScenario(engine::ObjectRef<Player> player) {
-    // The zone, the box and the tower live and die together; the character is checked after
-    // every wait, since a run can be replaced while its scenario plays.
+    // The zone, the box and the tower live and die together; the character may not, since a run
+    // can be replaced while its scenario plays: the scenario ends at the first wait after it.
     Box& box = *_box;
     MultiplierBoardRoad& boardRoad = *_boardRoad;
+    co_await engine::EndWhenGone(player);
 
     // The award camera takes over; the character is pulled to the stopping point.
     if (CameraHendler* camera = _cameraHendler.Get()) camera->ChangeVirtualCamera();
     // The arch stands between the award camera and the tower: it goes as the camera turns.
     if (engine::GameObject* arch = _arch.Get()) arch->SetActive(false);
     co_await engine::tween::Move(player->GetTransform(), _breakpoint->Position(), 1.0f);
-    if (!player) co_return;
 
     // The goods left in the cart jump into the box.
     player->PlayerAnimator()->OnPushAnimation(false);
     co_await _itemTransmitter.MultiTransmittingCoroutine(*player->ShopingCart(), box, std::nullopt);
-    if (!player) co_return;
 
     // The box closes.
     co_await box.CloseCoroutine();
-    if (!player) co_return;
 
     // Three jumps onto the box, half a second apart.
     player->PriceDisplay()->Hide();
@@ -115,14 +110,11 @@ engine::Routine FinishZone::AwardScenario(engine::ObjectRef<Player> player) {
     engine::tween::LocalRotate(*player->Body(), engine::EulerToQuat(vec3(0, -180, 0)), 0.5f);
     for (int jump = 0; jump < 3; ++jump) {
         co_await JupmAnimation(player, target);
-        if (!player) co_return;
         co_await _delayDetweenJump;
-        if (!player) co_return;
     }
 
     // The box starts to open.
     co_await box.OpenCoroutine();
-    if (!player) co_return;
 
     // Launch: the box bursts and the character is thrown up, all in this frame.
     if (CameraHendler* camera = _cameraHendler.Get()) camera->SetPhysicsUpdateMethod();
@@ -140,10 +132,8 @@ engine::Routine FinishZone::AwardScenario(engine::ObjectRef<Player> player) {
             break;
         }
         co_await engine::NextFrame();
-        if (!player) co_return;
     }
     co_await engine::Wait(0.5f);
-    if (!player) co_return;
 
     // Landing, confetti.
     player->PlayerAnimator()->OnFlatImpact(true);

@@ -10,9 +10,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <ostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -294,4 +298,98 @@ TEST_F(AutoplayUpload, TheSwitchOffSendsNothingAndDropsTheUnsentLines) {
     const RunResult on = Play(1, Url());
     ASSERT_EQ(on.exitCode, 0) << on.err;
     ExpectEveryLineOnce();
+}
+
+namespace {
+
+/// One level's row of the studio's report, as scripts/analytics-report.sh --markdown prints it.
+struct ReportRow {
+    std::string started, completions, restarts, rate, attempts;
+    bool operator==(const ReportRow&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const ReportRow& r) {
+    return out << r.started << " | " << r.completions << " | " << r.restarts << " | " << r.rate
+               << " | " << r.attempts;
+}
+
+std::string Field(const std::string& line, const std::string& name) {
+    const std::string key = "\"" + name + "\":";
+    const auto at = line.find(key);
+    if (at == std::string::npos) return "";
+    auto start = at + key.size();
+    if (line[start] == '"') return line.substr(start + 1, line.find('"', start + 1) - start - 1);
+    return line.substr(start, line.find_first_of(",}", start) - start);
+}
+
+}  // namespace
+
+// The studio's report over what three players did: each figure of each level is what their
+// analytics files say, counted here from the files themselves.
+TEST_F(AutoplayUpload, TheReportCountsWhatThePlayersDid) {
+    struct Player {
+        const char* skill;
+        const char* seed;
+        const char* levels;
+    };
+    std::map<std::string, std::set<std::string>> started, completed;
+    std::map<std::string, int> completions, restarts;
+    std::map<std::string, std::vector<double>> attempts;
+    for (const Player& p :
+         {Player{"0.2", "1", "10"}, Player{"0.2", "2", "10"}, Player{"1", "3", "3"}}) {
+        TempDir folder;
+        const RunResult r =
+            RunGame({"--headless", "--autoplay", "--autoplay-skill", p.skill, "--levels", p.levels,
+                     "--seed", p.seed, "--data-dir", folder.Str(), "--analytics-url", Url()});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::map<std::string, int> tries;
+        for (const std::string& line : Lines(ReadText(folder.Path() / "analytics.jsonl"))) {
+            const std::string level = Field(line, "level"), install = Field(line, "install_id");
+            if (Field(line, "event") == "game_started") {
+                started[level].insert(install);
+            } else if (Field(line, "completed") == "true") {
+                ++completions[level];
+                if (completed[level].insert(install).second)
+                    attempts[level].push_back(++tries[level]);
+            } else {
+                ++restarts[level];
+                ++tries[level];
+            }
+        }
+    }
+    ASSERT_GT(restarts.size(), 0u) << "no player lost a level: the restarts go untested";
+
+    const std::string report =
+        Output((BundledContent().parent_path() / "scripts" / "analytics-report.sh").string() +
+               " --markdown " + Url() + " 2>&1");
+    std::map<std::string, ReportRow> rows;  // by the level's analytics name
+    for (const std::string& line : Lines(report)) {
+        std::vector<std::string> cells;
+        std::istringstream in(line);
+        for (std::string cell; std::getline(in, cell, '|');) {
+            const auto a = cell.find_first_not_of(' '), b = cell.find_last_not_of(' ');
+            if (a != std::string::npos) cells.push_back(cell.substr(a, b - a + 1));
+        }
+        if (cells.size() != 6 || !std::isdigit(static_cast<unsigned char>(cells[0][0]))) continue;
+        rows["level_" + std::to_string(std::stoi(cells[0]) - 1)] =
+            ReportRow{cells[1], cells[2], cells[3], cells[4], cells[5]};
+    }
+    ASSERT_EQ(rows.size(), started.size()) << report;
+    for (const auto& [level, players] : started) {
+        SCOPED_TRACE(level);
+        ReportRow want{std::to_string(players.size()), std::to_string(completions[level]),
+                       std::to_string(restarts[level]), "", "-"};
+        want.rate =
+            std::to_string(static_cast<int>(100.0 * static_cast<double>(completed[level].size()) /
+                                                static_cast<double>(players.size()) +
+                                            0.5)) +
+            "%";
+        if (std::vector<double>& a = attempts[level]; !a.empty()) {
+            std::sort(a.begin(), a.end());
+            std::ostringstream median;
+            median << (a[(a.size() - 1) / 2] + a[a.size() / 2]) / 2;
+            want.attempts = median.str();
+        }
+        EXPECT_EQ(rows[level], want) << report;
+    }
 }

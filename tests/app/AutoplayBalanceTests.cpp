@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,8 @@ constexpr int Seeds = 10;
 
 struct Tally {
     int won = 0;
-    long money = 0;  // of the won runs
+    long money = 0;                     // of the won runs
+    std::set<std::string> multipliers;  // landed on by the won runs
     double MeanMoney() const { return won ? static_cast<double>(money) / won : 0; }
 };
 
@@ -35,7 +37,7 @@ fs::path OneLevel(const TempDir& dir, const std::string& level) {
 }
 
 Tally Play(const fs::path& content, const char* skill) {
-    const std::regex line(R"re("result":"(won|lost)","money":(-?\d+))re");
+    const std::regex line(R"re("result":"(won|lost)","money":(-?\d+).*"multiplier":([0-9.]+))re");
     Tally t;
     for (int seed = 1; seed <= Seeds; ++seed) {
         TempDir data;
@@ -51,6 +53,7 @@ Tally Play(const fs::path& content, const char* skill) {
         if (m[1] == "won") {
             ++t.won;
             t.money += std::stol(m[2]);
+            t.multipliers.insert(m[3]);
         }
     }
     return t;
@@ -60,7 +63,8 @@ Tally Play(const fs::path& content, const char* skill) {
 
 // A careless player wins nearly every first level and about half of the last, an average one
 // about two in three of the last, a careful one nearly all, and a careful one always earns more
-// than a careless one on the same level.
+// than a careless one on the same level. Where a careful run can reach the top board, whether it
+// does depends on the run: the last level's careful runs land on more than one board.
 TEST(AutoplayBalance, CarelessWinsFallAlongTheLevelsAndCarePaysEverywhere) {
     TempDir dir;
     std::map<std::string, std::map<std::string, Tally>> table;
@@ -81,6 +85,7 @@ TEST(AutoplayBalance, CarelessWinsFallAlongTheLevelsAndCarePaysEverywhere) {
     EXPECT_LE(last.at("0.2").won, Seeds * 7 / 10);
     EXPECT_GE(last.at("0.5").won, Seeds / 2);
     EXPECT_LE(last.at("0.5").won, Seeds * 9 / 10);
+    EXPECT_GE(last.at("0.85").multipliers.size(), 2u);
     for (const std::string& level : levels) {
         SCOPED_TRACE(level);
         const auto& row = table[level];

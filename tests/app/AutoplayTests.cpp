@@ -19,6 +19,17 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+/// The level lines of three autoplayed levels on `seed`, with the `extra` flags.
+std::string ThreeLevels(const std::string& seed, const std::vector<std::string>& extra) {
+    TempDir dir;
+    std::vector<std::string> args = {"--headless", "--autoplay", "--levels",   "3",
+                                     "--seed",     seed,         "--data-dir", dir.Str()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    RunResult r = RunGame(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return r.out;
+}
+
 }  // namespace
 
 // The CI run: ten level ends, one JSON line each, and the autopilot wins at least eight.
@@ -78,19 +89,39 @@ TEST(Autoplay, SameSeedSameRun) {
 // Skill 1 is the perfect player the autopilot has always been: the same lines, byte for byte,
 // as a run without the flag; a careless player on the same seed plays a run of its own.
 TEST(Autoplay, SkillOneIsThePerfectPlayer) {
-    auto run = [](const std::vector<std::string>& extra) {
-        TempDir dir;
-        std::vector<std::string> args = {"--headless", "--autoplay", "--levels",   "3",
-                                         "--seed",     "11",         "--data-dir", dir.Str()};
-        args.insert(args.end(), extra.begin(), extra.end());
-        RunResult r = RunGame(args);
-        EXPECT_EQ(r.exitCode, 0) << r.err;
-        return r.out;
-    };
+    auto run = [](const std::vector<std::string>& extra) { return ThreeLevels("11", extra); };
     const std::string plain = run({});
     ASSERT_EQ(Lines(plain).size(), 3u) << plain;
     EXPECT_EQ(run({"--autoplay-skill", "1"}), plain);
     EXPECT_NE(run({"--autoplay-skill", "0"}), plain);
+}
+
+// In a window of any shape, the game's view a column or the whole window, the autopilot's
+// finger lands in the view and its drags steer as they do on the reference screen: it wins the
+// levels it wins in the reference window, with about the money.
+TEST(Autoplay, EveryWindowShapePlaysTheLevelsAsWell) {
+    auto run = [](const std::vector<std::string>& extra) { return Lines(ThreeLevels("4", extra)); };
+    const std::regex field("\"result\":\"(\\w+)\",\"money\":(\\d+)");
+    auto results = [&](const std::vector<std::string>& lines) {
+        std::vector<std::pair<std::string, int>> out;
+        for (const std::string& line : lines) {
+            std::smatch m;
+            if (std::regex_search(line, m, field)) out.emplace_back(m[1], std::stoi(m[2]));
+        }
+        return out;
+    };
+    const auto reference = results(run({}));
+    ASSERT_EQ(reference.size(), 3u);
+    for (const char* window : {"390x844", "1170x2532", "1640x2360", "2532x1170", "1280x720"}) {
+        SCOPED_TRACE(window);
+        const auto shaped = results(run({"--window", window}));
+        ASSERT_EQ(shaped.size(), reference.size());
+        for (std::size_t i = 0; i < shaped.size(); ++i) {
+            EXPECT_EQ(shaped[i].first, reference[i].first) << "level " << i;
+            EXPECT_NEAR(shaped[i].second, reference[i].second, 0.15 * reference[i].second + 2)
+                << "level " << i;
+        }
+    }
 }
 
 // The autopilot's level lines for twelve levels on three seeds, recorded in tests/app/golden/.

@@ -14,7 +14,7 @@ TEST(CommandLine, HelpListsEveryFlag) {
     EXPECT_EQ(r.exitCode, 0);
     for (const char* flag : {"--headless", "--fps", "--data-dir", "--content", "--autoplay",
                              "--autoplay-skill", "--levels", "--frames", "--seed", "--screenshot",
-                             "--stats", "--render-scale", "--analytics-url", "--help"})
+                             "--stats", "--render-scale", "--analytics-url", "--window", "--help"})
         EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
     EXPECT_TRUE(r.err.empty()) << r.err;
 }
@@ -39,6 +39,13 @@ TEST(CommandLine, BadFlagsAndValuesGiveUsageAndExit2) {
         {"--headless", "--frames", "1", "--render-scale", "0.4"},
         {"--headless", "--frames", "1", "--render-scale", "1.01"},
         {"--headless", "--frames", "1", "--render-scale", "half"},
+        {"--headless", "--frames", "1", "--window", "720"},
+        {"--headless", "--frames", "1", "--window", "720x"},
+        {"--headless", "--frames", "1", "--window", "x1280"},
+        {"--headless", "--frames", "1", "--window", "720X1280"},
+        {"--headless", "--frames", "1", "--window", "63x1280"},
+        {"--headless", "--frames", "1", "--window", "720x8193"},
+        {"--headless", "--frames", "1", "--window", "+720x1280"},
         {"--headless", "--frames", "1", "--analytics-url", "127.0.0.1:8123"},
         {"--headless", "--frames", "1", "--analytics-url", "file:///etc/passwd"},
         {"--headless", "--frames", "1", "--analytics-url"},

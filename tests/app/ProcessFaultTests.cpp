@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "app/RunGame.h"
+#include "content/ContentLoader.h"
 #include "flow/BinarySaveSystem.h"
 
 using namespace apptest;
@@ -62,37 +64,65 @@ unsigned long long BlockedSignals(int pid) {
     return 0;
 }
 
-/// A level as large as the content may make one: the most platforms and objects.
+/// A level as large as the content may make one: the most platforms and objects, of every
+/// kind that builds bodies and boards.
 std::string LevelAtTheLimits() {
-    std::string level = "{\"name\": \"Big\", \"platforms\": 200, \"holes\": [], \"objects\": [";
-    for (int i = 0; i < 2000; ++i) {
-        level += std::string(i ? "," : "") +
-                 "{\"type\": \"cash\", \"z\": " + std::to_string(20 + i % 1000) +
-                 ", \"x\": " + std::to_string(i % 5 - 2) + "}";
+    const char* kinds[] = {
+        R"({"type": "obstacle", "z": Z, "x": 1, "damage": 1})",
+        R"({"type": "booster", "z": Z, "x": -1})",
+        R"({"type": "shop", "z": Z, "side": "left", "item": "Tomatoes"})",
+        R"({"type": "buyer", "z": Z, "side": "right", "item": "Tomatoes", "price": 1, "amount": 1})",
+        R"({"type": "cash", "z": Z, "x": 0})",
+    };
+    std::string level = R"({"name": "Big", "platforms": 200, "holes": [], "objects": [)";
+    std::size_t shops = 0, buyers = 0;
+    for (std::size_t i = 0; i < content::MaxObjectsPerLevel; ++i) {
+        std::size_t kind = i % 5;
+        // As many shops and buyers as a level may have, the rest of the other kinds.
+        if (kind == 2 && ++shops > content::MaxShopsPerLevel) kind = 0;
+        if (kind == 3 && ++buyers > content::MaxBuyersPerLevel) kind = 1;
+        std::string object = kinds[kind];
+        object.replace(object.find('Z'), 1, std::to_string(20 + i));
+        level += (i ? "," : "") + object;
     }
     return level + "]}";
 }
 
+/// A copy of the bundled content whose levels are `levels` copies of LevelAtTheLimits.
+void ContentAtTheLimits(const fs::path& folder, int levels) {
+    fs::copy(BundledContent(), folder, fs::copy_options::recursive);
+    fs::remove_all(folder / "levels");
+    fs::create_directory(folder / "levels");
+    const std::string big = LevelAtTheLimits();
+    for (int i = 0; i < levels; ++i)
+        WriteText(folder / "levels" / ("big-" + std::to_string(100 + i) + ".json"), big);
+}
+
 }  // namespace
 
-// Level lines never hold the game: a stdout pipe nobody reads, one whose reader has gone, and
-// the same for stderr. The run plays its levels, saves, exits 0 and says once (where it still
-// can) that output was dropped.
+// Level lines and messages never hold the game: a stdout pipe nobody reads, one whose reader
+// has gone, the same for stderr, and both in one full pipe (`2>&1 | sleep 60`) while the run
+// has messages to print. The run plays its levels, saves, exits 0 and says once (where it
+// still can) that output was dropped.
 TEST(OutputFaults, AnOutputNobodyTakesNeverHoldsTheGameOrItsSave) {
     enum class Reader { Full, Gone };
     struct Case {
         const char* name;
         Reader out;
         bool errGone;
+        bool errIsOut;
     };
     const std::vector<Case> cases = {
-        {"stdout a full pipe nobody reads", Reader::Full, false},
-        {"stdout's reader gone", Reader::Gone, false},
-        {"stdout's and stderr's readers gone", Reader::Gone, true},
+        {"stdout a full pipe nobody reads", Reader::Full, false, false},
+        {"stdout's reader gone", Reader::Gone, false, false},
+        {"stdout's and stderr's readers gone", Reader::Gone, true, false},
+        {"stdout and stderr one full pipe nobody reads", Reader::Full, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir data;
+        // A broken settings file gives the run messages to print on stderr.
+        WriteText(data.Path() / "Settings.txt", "sound=loud\n");
         Pipe out, err;
         if (c.out == Reader::Full) out.Fill();
         if (c.out == Reader::Gone) out.CloseRead();
@@ -100,6 +130,7 @@ TEST(OutputFaults, AnOutputNobodyTakesNeverHoldsTheGameOrItsSave) {
         Stdio stdio;
         stdio.out = out.fds[1];
         if (c.errGone) stdio.err = err.fds[1];
+        if (c.errIsOut) stdio.err = out.fds[1];
         GameProcess game(
             {"--headless", "--autoplay", "--seed", "1", "--levels", "2", "--data-dir", data.Str()},
             {}, stdio);
@@ -108,7 +139,7 @@ TEST(OutputFaults, AnOutputNobodyTakesNeverHoldsTheGameOrItsSave) {
         const RunResult r = game.Wait(120);
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_GE(BinarySaveSystem(data.Path()).Load().Level(), 1) << "the exit save is there";
-        if (!c.errGone) {
+        if (!c.errGone && !c.errIsOut) {
             EXPECT_EQ(Count(r.err, "dropped"), 1u) << r.err;
         }
     }
@@ -160,10 +191,7 @@ TEST(OutputFaults, ClosedStandardDescriptorsNeverLetOutputIntoTheGamesFiles) {
 // enough to be caught at it.
 TEST(OutputFaults, AQuitSignalAtTheVeryStartIsAnsweredWithASave) {
     TempDir content, data;
-    fs::copy(BundledContent(), content.Path(), fs::copy_options::recursive);
-    const fs::path levels = content.Path() / "levels";
-    const std::string big = LevelAtTheLimits();
-    for (int i = 0; i < 60; ++i) WriteText(levels / ("90-big-" + std::to_string(i) + ".json"), big);
+    ContentAtTheLimits(content.Path(), 60);
     const fs::path lock = data.Path() / "trolley-dash.lock";
     constexpr unsigned long long Term = 1ull << (SIGTERM - 1);
     GameProcess game({"--headless", "--frames", "1000000000", "--content", content.Str(),
@@ -176,4 +204,35 @@ TEST(OutputFaults, AQuitSignalAtTheVeryStartIsAnsweredWithASave) {
     ASSERT_TRUE(held) << r.err;
     EXPECT_FALSE(lockedAlready) << "the signals were held back only once the run had begun";
     EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+// A quit asked while a level at the content's limits is being built ends the build where it
+// is: the run exits 0 with its save, in about a second at most on the Release build (the
+// time is recorded, not asserted: the wait is generous).
+TEST(OutputFaults, AQuitDuringALevelBuildAtTheLimitsEndsTheBuild) {
+    TempDir content, data;
+    ContentAtTheLimits(content.Path(), 1);
+    const fs::path lock = data.Path() / "trolley-dash.lock";
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        fs::remove(data.Path() / "Save.dat");
+        fs::remove(lock);  // the last run's
+        GameProcess game({"--headless", "--frames", "1000000000", "--seed", "1", "--content",
+                          content.Str(), "--data-dir", data.Str()});
+        // The lock is taken just before the game scene is built; the first frame builds the
+        // level, twice at launch.
+        ASSERT_TRUE(game.WaitUntil([&] { return fs::exists(lock); }, 120));
+        const auto sent = std::chrono::steady_clock::now();
+        game.Signal(signal);
+        const RunResult r = game.Wait(120);
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - sent)
+                            .count();
+        RecordProperty(std::string("quit_ms_") + (signal == SIGTERM ? "term" : "int"),
+                       std::to_string(ms));
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(BinarySaveSystem(data.Path()).Load(), SaveData(0, 0));
+        EXPECT_TRUE(fs::exists(data.Path() / "Save.dat"));
+    }
 }

@@ -333,3 +333,34 @@ TEST(RunPath, ASecondGameOnTheSameFolderIsRefusedNamingTheFirst) {
     RunResult after = RunGame({"--headless", "--frames", "3", "--data-dir", data.Str()});
     EXPECT_EQ(after.exitCode, 0) << after.err;
 }
+
+// The screenshot goes through a temporary file created new: what someone put under the old
+// fixed temporary name (a named pipe the write would wait on, a link to a file elsewhere the
+// PNG would overwrite) is left alone, and the screenshot is written all the same.
+TEST(RunPath, AScreenshotNeverWritesThroughWhatStandsNextToIt) {
+    if (!HaveOffscreenGl()) GTEST_SKIP() << "no GL context on SDL's offscreen driver";
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& planted, const fs::path& outside)> plant;
+    };
+    const std::vector<Case> cases = {
+        {"a named pipe", [](auto& p, auto&) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"a link to a file elsewhere", [](auto& p, auto& o) { fs::create_symlink(o, p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir data, shots;
+        const fs::path shot = shots.Path() / "shot.png";
+        const fs::path planted = shots.Path() / "shot.png.tmp";
+        const fs::path outside = data.Path() / "outside";
+        WriteText(outside, "keep");
+        c.plant(planted, outside);
+        GameProcess game({"--frames", "3", "--screenshot", shot.string(), "--data-dir", data.Str()},
+                         Offscreen);
+        const RunResult r = game.Wait(120);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(ReadText(shot).substr(1, 3), "PNG");
+        EXPECT_EQ(ReadText(outside), "keep");
+        EXPECT_TRUE(fs::is_fifo(planted) || fs::is_symlink(planted));
+    }
+}

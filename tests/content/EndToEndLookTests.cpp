@@ -30,6 +30,7 @@
 #include "flow/BinarySaveSystem.h"
 #include "flow/SaveData.h"
 #include "player/Player.h"
+#include "player/PlayerPriceDisplay.h"
 #include "screens/LoseScreen.h"
 #include "screens/WinScreen.h"
 #include "track/MultiplierBoard.h"
@@ -232,6 +233,10 @@ TEST(EndToEndLook, NoWorldLabelIsDrawnUnderAnEndScreen) {
         ASSERT_TRUE(cart->IsEmpty());
         EXPECT_FALSE(game.Labels().empty()) << "the run shows the labels ahead";
         cart->TakeDamage(1);  // an empty cart wrecks
+        game.Frame();
+        PlayerPriceDisplay* price = game.FindAny<Player>()->PriceDisplay();
+        ASSERT_NE(price, nullptr);
+        EXPECT_FALSE(price->GetGameObject().ActiveInHierarchy()) << "the wreck's value stays up";
         LoseScreen* lose = game.FindAny<LoseScreen>();
         ASSERT_NE(lose, nullptr);
         int frame = 0;

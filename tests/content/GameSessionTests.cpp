@@ -9,6 +9,7 @@
 #include "content/ContentLoader.h"
 #include "content/GameSession.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/GameObject.h"
@@ -147,6 +148,25 @@ TEST_F(Session, ALostRunEndsTheLevelAndRestartBuildsItAgain) {
     EXPECT_NE(All<Player>()[0], fallen);
     EXPECT_TRUE(session->View().waitingForFirstTap);
     EXPECT_EQ(session->View().level, &set.levels[0]);
+}
+
+// The tap that sets the cart going sounds once; steering after it does not.
+TEST_F(Session, TheTapThatStartsARunSoundsOnce) {
+    Step(150);  // the fade from black
+    const auto& audio = scene.GetOrAddSystem<engine::AudioSystem>();
+    EXPECT_EQ(audio.CountPlayed("start"), 0u);
+    platform.PointerDown(scene.ScreenSize() * 0.5f);
+    Step();
+    ASSERT_TRUE(session->View().running);
+    EXPECT_EQ(audio.CountPlayed("start"), 1u);
+    for (int i = 0; i < 10; ++i) {
+        platform.Drag({4, 0});
+        Step();
+    }
+    platform.PointerUp();
+    platform.PointerDown(scene.ScreenSize() * 0.5f);
+    Step();
+    EXPECT_EQ(audio.CountPlayed("start"), 1u);
 }
 
 // Coins of a level that has ended, in the air or still waiting for a free coin of the pool,

@@ -98,9 +98,10 @@ TEST(GameSounds, EveryPlayerBuiltFromTheTemplateSharesOneSetAndAHeadlessSceneMak
     EXPECT_FALSE(sounds->collect->IsRendered());
 }
 
-TEST(GameSounds, ABurstOfCoinsOrAShopLoadingNeverClipsTheMix) {
+TEST(GameSounds, ABurstOfCoinsOrAShopLoadingOrAFreeBuyerNeverClipsTheMix) {
     GameSounds sounds;
-    for (const AudioClipPtr& clip : {sounds.coin, sounds.collect, sounds.sold, sounds.fallen}) {
+    for (const AudioClipPtr& clip : {sounds.coin, sounds.collect, sounds.sold, sounds.fallen,
+                                     sounds.handed, sounds.givenAway}) {
         for (std::size_t count :
              {std::size_t{1}, std::size_t{5}, std::size_t{10}, engine::Mixer::MaxVoices}) {
             SCOPED_TRACE(clip->Name() + " x" + std::to_string(count));

@@ -24,6 +24,7 @@
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "flow/Level.h"
 #include "flow/Platform.h"
 #include "track/Jumper.h"
@@ -212,4 +213,54 @@ TEST(LevelTemplates, GoodsCostNothingInTheFramePhases) {
         for (const engine::Component* c : all)
             EXPECT_EQ(c->Phases(), 0) << name << ": " << typeid(*c).name();
     }
+}
+
+// A buyer's board keeps the goods picture right beside its count on one plate, and a free
+// buyer's board reads as a warning: a warning sign shows and its plate turns yellow.
+TEST(LevelTemplates, BuyerBoardsKeepPictureAndCountTogetherAndFreeOnesWarn) {
+    ContentSet set = LoadContent(BundledContent());
+    ItemCatalog catalog = MakeItemCatalog(set.items);
+    int paid = 0, free = 0;
+    for (const LevelDef& def : set.levels) {
+        SCOPED_TRACE(def.file);
+        engine::Scene scene;
+        engine::HeadlessPlatform platform(scene);
+        engine::GameObject& root = scene.Instantiate(MakeLevelTemplate(def, catalog));
+        platform.Step();
+        for (Buyer* buyer : root.GetComponentsInChildren<Buyer>()) {
+            auto* display = buyer->GetGameObject().GetComponentInChildren<BuyerDisplay>();
+            ASSERT_NE(display, nullptr);
+            engine::Transform& board = display->GetTransform();
+            auto find = [&](const std::string& name) -> engine::GameObject* {
+                for (engine::Transform* t : board.Children())
+                    if (t->GetGameObject().Name() == name) return &t->GetGameObject();
+                return nullptr;
+            };
+            engine::GameObject* picture = find("Picture");
+            engine::GameObject* count = find("Count");
+            engine::GameObject* plate = find("Plate");
+            engine::GameObject* warning = find("Warning");
+            ASSERT_TRUE(picture && count && plate && warning);
+            // Board units: the picture's right edge and the count's left edge nearly meet,
+            // and both lie on the plate.
+            auto rect = [](engine::GameObject* o) {
+                auto* rt = o->GetComponent<engine::RectTransform>();
+                engine::Rect r = rt->LocalRect();
+                engine::vec3 at = o->GetTransform().LocalPosition();
+                return engine::Rect{at.x + r.x, at.y + r.y, r.width, r.height};
+            };
+            const engine::Rect p = rect(picture), c = rect(count), on = rect(plate);
+            EXPECT_NEAR(c.x - (p.x + p.width), 0, 16);
+            EXPECT_GE(p.x, on.x);
+            EXPECT_LE(p.x + p.width, on.x + on.width);
+            const bool isFree = buyer->OrderPrice() == 0;
+            (isFree ? free : paid)++;
+            EXPECT_EQ(warning->ActiveInHierarchy(), isFree);
+            engine::Color plateColor = plate->GetComponent<engine::Image>()->GetColor();
+            EXPECT_EQ(plateColor.r > 0.8f && plateColor.g > 0.7f && plateColor.b < 0.4f, isFree)
+                << "a free buyer's plate is yellow, a paying one's dark";
+        }
+    }
+    EXPECT_GT(paid, 5);
+    EXPECT_GT(free, 2);
 }

@@ -179,7 +179,10 @@ TEST(ScreenShape, TheCartTheRoadAheadAndEveryButtonAreInTheView) {
         const engine::ScreenLayout& layout = game.scene.Layout();
         const glm::vec2 view = layout.ViewSize(), window = layout.Window();
         EXPECT_EQ(view.y, window.y);
-        EXPECT_LE(view.x / view.y, engine::ScreenLayout::WidestPortrait + 1 / view.y);
+        using engine::ScreenLayout;
+        EXPECT_LE(view.x / view.y, ScreenLayout::WidestPortrait * (1 + ScreenLayout::ShapeSlack));
+        EXPECT_GE(view.x / view.y,
+                  ScreenLayout::NarrowestPortrait * (1 - ScreenLayout::ShapeSlack));
         EXPECT_TRUE(Contains({0, 0, window.x, window.y},
                              {layout.ViewOrigin().x, layout.ViewOrigin().y, view.x, view.y}));
 

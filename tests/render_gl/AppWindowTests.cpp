@@ -4,10 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -120,6 +122,40 @@ TEST_F(AppWindow, AnAutoplayedRunIsDrawnAndItsScreenshotIsNotBlank) {
     // covered frame has one.
     EXPECT_GE(colours, 40u);
     EXPECT_LT(commonest, 0.6);
+}
+
+// A desktop-shaped window shows the game as a centred portrait column: the screenshot is the
+// whole window, one fill colour beside the column and the game inside it.
+TEST_F(AppWindow, ALandscapeWindowShowsTheGameInACentredColumn) {
+    const fs::path shot = dir / "wide.png";
+    GameRun r = Game({"--autoplay", "--seed", "1", "--frames", "240", "--window", "960x540",
+                      "--data-dir", Data(), "--screenshot", shot.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    Png png;
+    ASSERT_TRUE(LoadPng(shot, png)) << "no PNG at " << shot;
+    ASSERT_EQ(png.width, 960);
+    ASSERT_EQ(png.height, 540);
+    // The column: 540 x 9 / 16 = 304 pixels (rounded), from x 328.
+    const int left = 328, right = 328 + 304;
+    auto at = [&](int x, int y) {
+        const unsigned char* p = &png.rgb[(static_cast<std::size_t>(y) * 960 + x) * 3];
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    const auto fill = at(0, 0);
+    std::set<std::array<int, 3>> inside;
+    int besideOther = 0;
+    for (int y = 0; y < 540; y += 9)
+        for (int x = 0; x < 960; x += 3) {
+            if (x >= left && x < right)
+                inside.insert(at(x, y));
+            else if (at(x, y) != fill)
+                ++besideOther;
+        }
+    EXPECT_EQ(besideOther, 0);
+    EXPECT_GE(inside.size(), 40u);
+    EXPECT_EQ(at(left - 1, 270), fill);
+    EXPECT_NE(at(left, 270), fill);
+    EXPECT_EQ(at(right, 270), fill);
 }
 
 // The same run in a real X window under Xvfb, drawn by Mesa as on a desktop without a GPU.

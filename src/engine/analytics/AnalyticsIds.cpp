@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <random>
 
-#include "engine/analytics/AnalyticsFiles.h"
+#include "engine/core/Files.h"
 
 namespace engine {
 
@@ -29,20 +29,20 @@ std::string AnalyticsIds::InstallId(const std::filesystem::path& dataDirectory,
                                     std::string& problem) {
     problem.clear();
     const std::filesystem::path file = dataDirectory / InstallIdFileName;
-    std::string why;
-    if (std::optional<std::string> text = AnalyticsFiles::ReadSmall(file, 64, why)) {
-        std::string id = *text;
+    const FileRead read = ReadRegularFile(file, {.maxBytes = 64});
+    if (read.Ok()) {
+        std::string id = read.bytes;
         while (!id.empty() && (id.back() == '\n' || id.back() == '\r')) id.pop_back();
         if (IsId(id)) return id;
-    }
-    if (!why.empty()) {
+    } else if (read.status != FileRead::Status::Missing &&
+               read.status != FileRead::Status::TooLarge) {
         // Something that is not our file stands there: leave it, and keep an id for this run.
-        problem = file.string() + ": " + why;
+        problem = file.string() + " " + read.problem;
         return RandomId();
     }
     std::string id = RandomId();
-    if (!AnalyticsFiles::WriteAtomically(file, id + "\n", why))
-        problem = file.string() + " cannot be written: " + why;
+    if (const std::string why = WriteFileAtomically(file, id + "\n"); !why.empty())
+        problem = file.string() + " " + why;
     return id;
 }
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/analytics/AnalyticsFiles.h"
+#include "engine/core/Files.h"
 
 namespace engine {
 
@@ -29,12 +29,11 @@ bool AnalyticsQueue::IsSendable(const std::string& line) {
 }
 
 std::uint64_t AnalyticsQueue::LoadCursor() {
-    std::string why;
-    const std::optional<std::string> text = AnalyticsFiles::ReadSmall(_cursorFile, 32, why);
-    if (!text) return 0;
+    const FileRead read = ReadRegularFile(_cursorFile, {.maxBytes = 32});
+    if (!read.Ok()) return 0;
     std::uint64_t offset = 0;
     std::size_t digits = 0;
-    for (char c : *text) {
+    for (char c : read.bytes) {
         if (c == '\n') break;
         if (c < '0' || c > '9' || ++digits > 18) return 0;
         offset = offset * 10 + static_cast<std::uint64_t>(c - '0');
@@ -43,17 +42,22 @@ std::uint64_t AnalyticsQueue::LoadCursor() {
 }
 
 bool AnalyticsQueue::SaveCursor(std::uint64_t offset, std::string& why) {
-    return AnalyticsFiles::WriteAtomically(_cursorFile, std::to_string(offset) + "\n", why);
+    why = WriteFileAtomically(_cursorFile, std::to_string(offset) + "\n");
+    return why.empty();
 }
 
 AnalyticsQueue::Batch AnalyticsQueue::Read(std::uint64_t& cursor, std::size_t maxLines) const {
     Batch batch;
     batch.end = cursor;
-    std::string why;
-    const int fd = AnalyticsFiles::OpenRegular(_file, O_RDONLY, why);
+    // Read as it is written: a regular file, never through a link, never waiting on a pipe.
+    const int fd = ::open(_file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return batch;
     struct stat st {};
-    const std::uint64_t size = ::fstat(fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return batch;
+    }
+    const auto size = static_cast<std::uint64_t>(st.st_size);
     // A file shorter than the cursor is not the one it was for: a new file starts from the top.
     if (cursor > size) cursor = 0;
     batch.end = cursor;
@@ -99,13 +103,13 @@ AnalyticsQueue::Batch AnalyticsQueue::Read(std::uint64_t& cursor, std::size_t ma
 bool AnalyticsQueue::DropAfter(std::uint64_t cursor, std::string& why) const {
     struct stat existing {};
     if (::lstat(_file.c_str(), &existing) != 0) return true;  // nothing to drop
-    const int fd = AnalyticsFiles::OpenRegular(_file, O_WRONLY, why);
+    const int fd = OpenForWriting(_file, 0, why);
     if (fd < 0) return false;
     struct stat st {};
     bool ok = true;
     if (::fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) > cursor &&
         ::ftruncate(fd, static_cast<off_t>(cursor)) != 0) {
-        why = std::string("it cannot be cut (") + std::strerror(errno) + ")";
+        why = "cannot be cut short: " + ErrnoText(errno);
         ok = false;
     }
     ::close(fd);

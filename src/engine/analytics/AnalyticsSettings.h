@@ -14,6 +14,9 @@ struct AnalyticsSettings {
     std::string version;
     /// "linux" or "web"; empty: the platform this build runs on.
     std::string platform;
+    /// The player's say, for a client that uploads: off, no line is written or sent and the
+    /// unsent ones are deleted. A client without a URL writes its lines whatever this says.
+    bool enabled = true;
 };
 
 }  // namespace engine

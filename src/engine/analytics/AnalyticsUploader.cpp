@@ -152,8 +152,8 @@ std::string FirstLine(std::string text) {
 }  // namespace
 
 struct AnalyticsUploader::Impl {
-    Impl(std::filesystem::path queueFile, const std::string& url, std::ostream& report)
-        : state(std::move(queueFile), url, report), insertUrl(InsertUrl(url)) {
+    Impl(std::filesystem::path queueFile, const std::string& url, std::ostream& report, bool on)
+        : state(std::move(queueFile), url, report), insertUrl(InsertUrl(url)), enabled(on) {
         std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
         multi = curl_multi_init();
         worker = std::thread([this] { Run(); });
@@ -173,11 +173,11 @@ struct AnalyticsUploader::Impl {
 
     UploadState state;
     std::string insertUrl;
+    bool enabled;
     CURLM* multi = nullptr;
     std::mutex mutex;
     std::condition_variable wake;
     bool stop = false;
-    bool enabled = true;
     bool woken = false;
     Clock::time_point stopAt{};
     std::thread worker;
@@ -372,8 +372,8 @@ std::vector<AnalyticsUploader::Impl*>& Uploaders() {
 }  // namespace
 
 struct AnalyticsUploader::Impl {
-    Impl(std::filesystem::path queueFile, const std::string& url, std::ostream& report)
-        : state(std::move(queueFile), url, report), insertUrl(InsertUrl(url)) {
+    Impl(std::filesystem::path queueFile, const std::string& url, std::ostream& report, bool on)
+        : state(std::move(queueFile), url, report), insertUrl(InsertUrl(url)), enabled(on) {
         Uploaders().push_back(this);
         id = static_cast<int>(Uploaders().size()) - 1;
         state.cursor = state.queue.LoadCursor();
@@ -389,9 +389,9 @@ struct AnalyticsUploader::Impl {
 
     UploadState state;
     std::string insertUrl;
+    bool enabled;
     int id = 0;
     int timer = 0;
-    bool enabled = true;
     bool inFlight = false;
     std::uint64_t inFlightEnd = 0;
     std::size_t inFlightLines = 0;
@@ -474,8 +474,8 @@ EMSCRIPTEN_KEEPALIVE void engine_analytics_flush(int id) {
 #endif
 
 AnalyticsUploader::AnalyticsUploader(std::filesystem::path queueFile, std::string url,
-                                     std::ostream& report)
-    : _impl(std::make_unique<Impl>(std::move(queueFile), url, report)) {}
+                                     std::ostream& report, bool enabled)
+    : _impl(std::make_unique<Impl>(std::move(queueFile), url, report, enabled)) {}
 
 AnalyticsUploader::~AnalyticsUploader() = default;
 

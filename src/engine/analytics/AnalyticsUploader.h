@@ -27,7 +27,9 @@ public:
     static constexpr const char* Insert = "INSERT INTO trolley_dash.events FORMAT JSONEachRow";
 
     /// Uploads `queueFile` to `url`; reports on `report` (kept; must outlive the uploader).
-    AnalyticsUploader(std::filesystem::path queueFile, std::string url, std::ostream& report);
+    /// Not `enabled`: as after SetEnabled(false), from the start.
+    AnalyticsUploader(std::filesystem::path queueFile, std::string url, std::ostream& report,
+                      bool enabled = true);
     /// Waits at most ExitWait for a batch in flight (and sends what waits, in that time).
     ~AnalyticsUploader();
     AnalyticsUploader(const AnalyticsUploader&) = delete;

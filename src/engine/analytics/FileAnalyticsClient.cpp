@@ -12,9 +12,9 @@
 #include <iostream>
 #include <system_error>
 
-#include "engine/analytics/AnalyticsFiles.h"
 #include "engine/analytics/AnalyticsIds.h"
 #include "engine/analytics/AnalyticsUploader.h"
+#include "engine/core/Files.h"
 #include "engine/core/Format.h"
 
 namespace engine {
@@ -40,8 +40,11 @@ FileAnalyticsClient::FileAnalyticsClient(const std::filesystem::path& dataDirect
                                              std::chrono::system_clock::now().time_since_epoch())
                                              .count());
     };
-    if (!_settings.url.empty())
-        _uploader = std::make_unique<AnalyticsUploader>(_filePath, _settings.url, _report);
+    if (!_settings.url.empty()) {
+        _enabled = _settings.enabled;
+        _uploader =
+            std::make_unique<AnalyticsUploader>(_filePath, _settings.url, _report, _enabled);
+    }
 }
 
 FileAnalyticsClient::~FileAnalyticsClient() {
@@ -136,11 +139,19 @@ std::string FileAnalyticsClient::Open() {
     std::error_code ec;
     if (_filePath.has_parent_path()) {
         std::filesystem::create_directories(_filePath.parent_path(), ec);
-        if (ec) return "its folder cannot be created (" + ec.message() + ")";
+        if (ec) return "cannot be made: its folder cannot be created (" + ec.message() + ")";
     }
     std::string why;
-    const int fd = AnalyticsFiles::OpenRegular(_filePath, O_RDWR | O_APPEND | O_CREAT, why);
-    if (fd < 0) return why;
+    const int fd = OpenForWriting(_filePath, O_RDWR | O_APPEND, why);
+    if (fd < 0) {
+        // A link is never followed; one to something that is not a file says what it points to.
+        struct stat link {
+        }, target{};
+        if (::lstat(_filePath.c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
+            ::stat(_filePath.c_str(), &target) == 0 && !S_ISREG(target.st_mode))
+            why = "is a symbolic link to " + FileKindName(target.st_mode) + ", not a regular file";
+        return why;
+    }
     // A line cut off by a crash or a full disk stays what it is; the next event starts a line
     // of its own.
     struct stat st {};
@@ -157,8 +168,8 @@ void FileAnalyticsClient::Failed(const std::string& why) noexcept {
     if (_reported) return;
     _reported = true;
     try {
-        _report << "Analytics file " << _filePath.string() << " cannot be written: " << why
-                << "; analytics are dropped until it can.\n";
+        _report << "Analytics file " << _filePath.string() << " " << why
+                << "; analytics are dropped until it can be written.\n";
         _report.flush();
     } catch (...) {
     }
@@ -187,7 +198,7 @@ void FileAnalyticsClient::Append(std::string line) noexcept {
                     ::ftruncate(_fd, end - static_cast<off_t>(done)) != 0) {
                     // Nothing more can be done about it; the failure is counted below.
                 }
-                return Failed("a write failed (" + why + ")");
+                return Failed("cannot be written: a write failed (" + why + ")");
             }
             done += static_cast<std::size_t>(n);
         }

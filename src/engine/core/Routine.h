@@ -4,6 +4,8 @@
 //   co_await NextFrame()      the next frame          co_await WaitFixedStep()  the next fixed step
 //   co_await WaitUntil(pred)  until pred() is true    co_await tween            its completion or
 //   kill co_await Other()          runs another routine to its end (its first step at once)
+//   co_await EndWhenGone(ref) from here on, the routine ends at its next wait once ref's target is
+//                             gone (destroyed), instead of checking it after every wait
 // Wait objects hold no state of their own, so one can be made once and awaited again and again.
 
 #include <cstdint>
@@ -34,6 +36,9 @@ public:
         Handle child;
         std::exception_ptr error;
         Scene* scene = nullptr;
+        /// The life the routine is bound to by EndWhenGone; once it is over, the routine ends at
+        /// its next wait.
+        LifePtr boundTo;
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         coro::suspend_always initial_suspend() noexcept { return {}; }
@@ -157,6 +162,17 @@ struct WaitForCondition {
     void await_resume() const noexcept {}
 };
 
+/// Binds the routine to a life: see EndWhenGone. Does not wait.
+struct BindToLife {
+    LifePtr life;
+    bool await_ready() const noexcept { return false; }
+    bool await_suspend(Routine::Handle h) const {
+        h.promise().boundTo = life;
+        return false;  // goes on at once
+    }
+    void await_resume() const noexcept {}
+};
+
 inline WaitForSeconds Wait(float seconds) {
     return {seconds};
 }
@@ -171,6 +187,14 @@ inline WaitForFixedStep WaitFixedStep() {
 }
 inline WaitForCondition WaitUntil(std::function<bool()> condition) {
     return {std::move(condition)};
+}
+
+/// From this await on, the routine ends at its next wait once `target` is gone: each wait then
+/// resumes only while the target lives, and the rest of the routine never runs on a dead one.
+/// Awaited routines end with it. `target` must be alive here.
+template <class T>
+BindToLife EndWhenGone(const ObjectRef<T>& target) {
+    return {target.LifeToken()};
 }
 
 }  // namespace engine

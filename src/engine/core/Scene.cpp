@@ -166,6 +166,9 @@ RoutineHandle Scene::StartRoutine(Component& owner, Routine routine) {
 bool Scene::StepRoutine(Routine::Handle h, bool fixedPhase) {
     auto& p = h.promise();
     using K = Routine::WaitKind;
+    // A routine bound to a life that is over ends where it waits (its awaited routines with it).
+    auto gone = [&p] { return p.boundTo && !p.boundTo->alive; };
+    if (gone()) return true;
     if (p.wait == K::Child) {
         if (p.child && !p.child.done() && !StepRoutine(p.child, fixedPhase)) return false;
     } else {
@@ -193,6 +196,7 @@ bool Scene::StepRoutine(Routine::Handle h, bool fixedPhase) {
         p.wait = K::None;
         p.condition = nullptr;
     }
+    if (gone()) return true;
     h.resume();
     return h.done();
 }

@@ -3,6 +3,7 @@
 // per-scene services (time, random numbers, tweens, routines, systems, error log).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,6 +99,15 @@ public:
     /// Runs one frame of `realDelta` real seconds (scaled by the global time scale).
     void Frame(float realDelta);
 
+    /// Who says the program is quitting (a signal, a page that closes). Long work (a level
+    /// build) asks StopRequested() as it goes and ends early, so a quit is answered at once.
+    void SetStopRequest(std::function<bool()> asked) { _stopRequest = std::move(asked); }
+    /// True once a quit has been asked, and from then on.
+    bool StopRequested() {
+        if (!_stopped && _stopRequest) _stopped = _stopRequest();
+        return _stopped;
+    }
+
     /// Runs `f`, reporting an exception instead of letting it escape. Returns false on failure.
     template <class F>
     bool Guard(const char* where, F&& f) {
@@ -161,6 +171,8 @@ private:
     double _fixedAccumulator = 0;
     std::uint64_t _hierarchyVersion = 0;
     int _buildDepth = 0;
+    std::function<bool()> _stopRequest;
+    bool _stopped = false;
     bool _tearingDown = false;
 };
 

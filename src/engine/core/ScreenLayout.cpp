@@ -23,10 +23,13 @@ ScreenLayout::ScreenLayout(glm::vec2 size) : _window(AtLeastOnePixel(size)), _si
 ScreenLayout ScreenLayout::Portrait(glm::vec2 window, Insets safeArea) {
     ScreenLayout layout(window);
     const glm::vec2 w = layout._window;
-    if (w.x > w.y * WidestPortrait) {
-        // Whole pixels, so the column's picture is not resampled at its edges.
+    // Whole pixels, so the view's picture is not resampled at its edges.
+    if (w.x > w.y * WidestPortrait * (1 + ShapeSlack)) {
         layout._size = {std::max(1.0f, std::round(w.y * WidestPortrait)), w.y};
         layout._origin = {std::floor((w.x - layout._size.x) * 0.5f), 0};
+    } else if (w.x < w.y * NarrowestPortrait * (1 - ShapeSlack)) {
+        layout._size = {w.x, std::clamp(std::round(w.x / NarrowestPortrait), 1.0f, w.y)};
+        layout._origin = {0, std::floor((w.y - layout._size.y) * 0.5f)};
     }
     // The insets measured from the view's edges: a notch beside the column does not push it.
     const glm::vec2 o = layout._origin, s = layout._size;

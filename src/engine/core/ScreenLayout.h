@@ -1,7 +1,7 @@
 #pragma once
-// Where the game's view sits in the window: the whole window, or a portrait column centred in a
-// window too wide for it, and the safe-area insets (notch, home bar, rounded corners) that the UI
-// keeps clear of.
+// Where the game's view sits in the window: the whole window, or a portrait view centred in a
+// window too wide or too tall for it, and the safe-area insets (notch, home bar, rounded corners)
+// that the UI keeps clear of.
 
 #include <glm/vec2.hpp>
 
@@ -19,9 +19,14 @@ struct Insets {
 class ScreenLayout {
 public:
     /// The widest portrait view, width ÷ height: a window wider than this shows the view as a
-    /// column of this shape, full height and centred, with the sides filled. Narrower windows
-    /// (phones in portrait) are the view as they are.
+    /// column of this shape, full height and centred, with the sides filled.
     static constexpr float WidestPortrait = 9.0f / 16.0f;
+    /// The narrowest: a window taller than this shows a full-width view of this shape, centred
+    /// between bands above and below. Windows in between (phones in portrait) are the view.
+    static constexpr float NarrowestPortrait = 9.0f / 19.5f;
+    /// How far outside those shapes a window may be and still be all view: phones sold as
+    /// 19.5:9 are a hair narrower, and a band of a pixel or two helps nobody.
+    static constexpr float ShapeSlack = 0.01f;
 
     /// A view that is the whole of a screen of `size` pixels, with no insets.
     explicit ScreenLayout(glm::vec2 size = {720, 1280});

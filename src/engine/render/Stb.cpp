@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <system_error>
@@ -192,11 +191,10 @@ std::unique_ptr<Font> Font::FromMemory(std::vector<std::uint8_t> ttf) {
 }
 
 std::unique_ptr<Font> Font::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot open font " + path);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
-    return FromMemory(std::move(bytes));
+    // Fonts are often kept behind links; a pipe or a device in a font's place is refused.
+    FileRead file = ReadRegularFile(path, {.maxBytes = 64 << 20, .followLinks = true});
+    if (!file.Ok()) throw std::runtime_error("cannot open font " + path + ": it " + file.problem);
+    return FromMemory(std::vector<std::uint8_t>(file.bytes.begin(), file.bytes.end()));
 }
 
 bool WritePng(const std::string& path, int width, int height,

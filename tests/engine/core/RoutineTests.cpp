@@ -180,3 +180,52 @@ TEST_F(Routines, StartOnInactiveObjectIsRefused) {
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(scene.Errors().Count(), 1u);
 }
+
+namespace {
+
+/// A routine bound to `target` that logs each step it reaches: 1 at once, then 2 after a wait,
+/// 3 after an awaited routine, 4 after a tween.
+Routine Bound(ObjectRef<GameObject> target, std::vector<int>& log, Transform& mover) {
+    co_await EndWhenGone(target);
+    log.push_back(1);
+    co_await Wait(0.05f);
+    log.push_back(2);
+    co_await Steps(log, 0.05f);  // logs 1, 2, 3 of its own
+    log.push_back(3);
+    co_await tween::Move(mover, vec3(1, 0, 0), 0.1f);
+    log.push_back(4);
+}
+
+}  // namespace
+
+// A routine bound by EndWhenGone ends at the first wait after its target is destroyed, whatever
+// it waits for, and never runs a step on a dead target; while the target lives it runs through.
+TEST_F(Routines, ABoundRoutineEndsAtTheWaitAfterItsTargetIsGone) {
+    struct Case {
+        const char* name;
+        float destroyAfter;  // seconds; negative: never
+        std::vector<int> log;
+    };
+    const Case cases[] = {
+        {"never destroyed", -1, {1, 2, 1, 2, 3, 3, 4}},
+        {"during the wait", 0.02f, {1}},
+        {"during the awaited routine", 0.07f, {1, 2, 1}},
+        {"during the tween", 0.15f, {1, 2, 1, 2, 3, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        HeadlessPlatform p{s};
+        Host& h = s.CreateObject("host").AddComponent<Host>();
+        GameObject& target = s.CreateObject("target");
+        GameObject& mover = s.CreateObject("mover");
+        std::vector<int> log;
+        h.StartRoutine(Bound(ObjectRef<GameObject>(target), log, mover.GetTransform()));
+        if (c.destroyAfter >= 0) {
+            p.RunSeconds(c.destroyAfter);
+            s.Destroy(target);
+        }
+        p.RunSeconds(1.0f);
+        EXPECT_EQ(log, c.log);
+    }
+}

@@ -19,8 +19,9 @@ struct ColumnCase {
 }  // namespace
 
 // Portrait phones are their own view; anything wider than 9:16 gets a centred full-height
-// column of 9:16 in whole pixels.
-TEST(ScreenLayout, AWindowWiderThanAPortraitPhoneShowsACentredColumn) {
+// column of 9:16 in whole pixels, anything taller than 9:19.5 a full-width view of that shape
+// (a window within a hundredth of those shapes is all view).
+TEST(ScreenLayout, AWindowOfAnotherShapeShowsACentredPortraitView) {
     const ColumnCase cases[] = {
         {"reference", {720, 1280}, {0, 0}, {720, 1280}},
         {"phone 1x", {390, 844}, {0, 0}, {390, 844}},
@@ -32,6 +33,13 @@ TEST(ScreenLayout, AWindowWiderThanAPortraitPhoneShowsACentredColumn) {
         {"full hd", {1920, 1080}, {656, 0}, {608, 1080}},
         {"square", {1000, 1000}, {218, 0}, {563, 1000}},
         {"no size yet", {0, 0}, {0, 0}, {1, 1}},
+        // Taller than 9:19.5: a full-width view of that shape between bands.
+        {"20:9 phone", {1080, 2400}, {0, 30}, {1080, 2340}},
+        {"narrow window", {100, 8000}, {0, 3891}, {100, 217}},
+        // A hair outside the shapes is still all view.
+        {"19.5:9 phone", {430, 932}, {0, 0}, {430, 932}},
+        {"a little wide", {800, 1420}, {0, 0}, {800, 1420}},
+        {"a little narrow", {1080, 2360}, {0, 0}, {1080, 2360}},
     };
     for (const ColumnCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -39,9 +47,14 @@ TEST(ScreenLayout, AWindowWiderThanAPortraitPhoneShowsACentredColumn) {
         EXPECT_EQ(layout.ViewOrigin(), c.origin);
         EXPECT_EQ(layout.ViewSize(), c.size);
         const glm::vec2 v = layout.ViewSize(), w = layout.Window();
-        EXPECT_LE(v.x / v.y, ScreenLayout::WidestPortrait + 1.0f / v.y);
-        // Centred: the two sides differ by a pixel at most.
+        if (w.x > 1) {
+            const float slack = ScreenLayout::ShapeSlack;
+            EXPECT_LE(v.x / v.y, ScreenLayout::WidestPortrait * (1 + slack) + 1.0f / v.y);
+            EXPECT_GE(v.x / v.y, ScreenLayout::NarrowestPortrait * (1 - slack) - 1.0f / v.y);
+        }
+        // Centred: the two sides, and the bands above and below, differ by a pixel at most.
         EXPECT_LE(std::abs((w.x - v.x - c.origin.x) - c.origin.x), 1.0f);
+        EXPECT_LE(std::abs((w.y - v.y - c.origin.y) - c.origin.y), 1.0f);
     }
 }
 
