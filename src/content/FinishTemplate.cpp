@@ -50,10 +50,8 @@ engine::Template BoardTemplate() {
         engine::Text& canvas = engine::ui::CreateWorldLabel(
             s, "Multiplier canvas", root.GetTransform(), vec3(0, 0.3f, -1.5f));
         canvas.SetText("");
-        // The tower's labels are read as the character passes them, not from the road: far
-        // ones keep their true size instead of growing into a pile.
-        if (auto* c = canvas.GetGameObject().GetComponent<engine::Canvas>())
-            c->SetReadablePixelsPerUnit(0);
+        // Like every world label, a board's fades out while it is too far to read: from the
+        // road the tower is a column of boards, not a heap of dots.
         engine::RectTransform& element =
             engine::ui::CreateElement(s, "Multiplier", canvas.GetTransform());
         element.SetSizeDelta({240, 80});

@@ -144,17 +144,20 @@ float Bottom(const engine::MeshRenderer& part) {
 
 }  // namespace
 
-// At the start of the busiest bundled levels, on a phone and on the reference screen, no two
-// labels over the world share more than a few pixels, none covers the menu's header or buttons,
-// and the ones close enough to read are there.
+// At the start of every bundled level (8 and 12 are the busiest), on a phone and on the
+// reference screen, no two labels over the world share more than a few pixels, and none covers
+// the menu's header or buttons.
 TEST(EndToEndLook, StartScreenLabelsNeitherPileUpNorCoverTheMenu) {
     if (!TheFont()) GTEST_SKIP() << "no font on this machine";
     struct Case {
         int level;
         vec2 screen;
     };
-    for (Case c :
-         {Case{7, {390, 844}}, Case{7, {720, 1280}}, Case{11, {390, 844}}, Case{11, {720, 1280}}}) {
+    std::vector<Case> cases;
+    const int levels = static_cast<int>(content::LoadContent(BundledContent()).levels.size());
+    for (int level = 0; level < levels; ++level)
+        for (vec2 screen : {vec2(390, 844), vec2(720, 1280)}) cases.push_back({level, screen});
+    for (Case c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level + 1) + " at " +
                      std::to_string(static_cast<int>(c.screen.x)) + "x" +
                      std::to_string(static_cast<int>(c.screen.y)));

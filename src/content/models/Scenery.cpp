@@ -221,6 +221,10 @@ void Gap(Scene& scene, Transform& t, float za, float zb, float half) {
     const float deep = 60;
     Part(scene, "Canal depth", t, vec3(0, CanalTop - 0.3f - deep * 0.5f, (za + zb) * 0.5f),
          MeshShape::Box, vec3(-2 * PavementOut, deep, zb - za + 0.2f), DeepWater);
+    // Under the gardens' edge on both sides, so no gap opens below the grass.
+    for (float s : {-1.0f, 1.0f})
+        Slab(scene, "Canal side", t, vec3(s * PavementOut, CanalTop - 0.3f, za),
+             vec3(s * (PavementOut + 1.5f), GrassTop - 1, zb), Concrete);
     for (float z : {za, zb}) {
         const float face = z == za ? -0.15f : 0.15f;  // the walls stand under the ends
         Slab(scene, "Canal wall", t, vec3(-PavementOut, CanalTop - 0.3f, z - face),
