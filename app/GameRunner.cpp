@@ -1,6 +1,6 @@
 #include "GameRunner.h"
 
-#include <cstdio>
+#include <iostream>
 
 #include "LevelLine.h"
 #include "content/GameSession.h"
@@ -117,10 +117,9 @@ bool GameRunner::AfterFrame() {
     if (_options.frames && _platform.Frames() >= *_options.frames) go = false;
     if (_options.levels && _levelEnds >= *_options.levels) go = false;
     if (_options.levels && _sinceLevelEnd > _stuckFrames) {
-        std::fprintf(stderr,
-                     "trolley-dash: no level ended in %llu frames; giving up after %d of %d "
-                     "levels\n",
-                     static_cast<unsigned long long>(_sinceLevelEnd), _levelEnds, *_options.levels);
+        std::cerr << "trolley-dash: no level ended in " << _sinceLevelEnd
+                  << " frames; giving up after " << _levelEnds << " of " << *_options.levels
+                  << " levels\n";
         _stuck = true;
         go = false;
     }
@@ -146,8 +145,8 @@ int GameRunner::Finish() {
     int code = _stuck ? 1 : 0;
     const content::GameSession::SaveRecord saves = _session.Saves();
     if (saves.tried > 0 && saves.written == 0) {
-        std::fprintf(stderr, "trolley-dash: nothing was saved this run: %s\n",
-                     engine::EscapeControlBytes(saves.lastError).c_str());
+        std::cerr << "trolley-dash: nothing was saved this run: "
+                  << engine::EscapeControlBytes(saves.lastError) << "\n";
         code = 1;
     }
     if (_options.stats) {
@@ -155,9 +154,9 @@ int GameRunner::Finish() {
     }
     _output.Finish();
     if (!_options.screenshot.empty() && !_screenshotWritten) {
-        std::fprintf(stderr, "trolley-dash: the screenshot %s was not written (%s)\n",
-                     engine::EscapeControlBytes(_options.screenshot).c_str(),
-                     ScreenshotProblem().c_str());
+        std::cerr << "trolley-dash: the screenshot "
+                  << engine::EscapeControlBytes(_options.screenshot) << " was not written ("
+                  << ScreenshotProblem() << ")\n";
         code = 1;
     }
     return code;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <iostream>
 
 #include "engine/core/Files.h"
 
@@ -75,8 +76,7 @@ void LineOutput::Drop(std::size_t bytes, const std::string& why) {
     _dropped += bytes;
     if (_said) return;
     _said = true;
-    std::fprintf(_report, "trolley-dash: lines of standard output were dropped: %s\n", why.c_str());
-    std::fflush(_report);
+    std::cerr << "trolley-dash: lines of standard output were dropped: " << why << "\n";
 }
 
 }  // namespace app

@@ -4,7 +4,6 @@
 // dropped, said once, and a reader that has gone is dropped output too.
 
 #include <cstddef>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -12,8 +11,8 @@ namespace app {
 
 class LineOutput {
 public:
-    /// Lines go to `fd`; the one note about dropped output goes to `report`.
-    explicit LineOutput(int fd = 1, std::FILE* report = stderr) : _fd(fd), _report(report) {}
+    /// Lines go to `fd`; the one note about dropped output goes to std::cerr.
+    explicit LineOutput(int fd = 1) : _fd(fd) {}
     LineOutput(const LineOutput&) = delete;
     LineOutput& operator=(const LineOutput&) = delete;
 
@@ -35,7 +34,6 @@ private:
     void Drop(std::size_t bytes, const std::string& why);
 
     int _fd;
-    std::FILE* _report;
     std::string _waiting;
     std::size_t _dropped = 0;
     bool _gone = false;

@@ -1,7 +1,7 @@
 #include "Run.h"
 
-#include <cstdio>
 #include <exception>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,29 +43,25 @@ std::unique_ptr<engine::IPlatform> OpenWindow(const Options& options, engine::Sc
     }
     auto platform = std::make_unique<engine::SdlPlatform>();
     if (!platform->Open(sdl)) {
-        std::fprintf(stderr,
-                     "%s. Run without a display with --headless, or under Xvfb: xvfb-run -s "
-                     "'-screen 0 720x1280x24' ./play\n",
-                     platform->Error().c_str());
+        std::cerr << platform->Error()
+                  << ". Run without a display with --headless, or under Xvfb: xvfb-run -s "
+                     "'-screen 0 720x1280x24' ./play\n";
         return nullptr;
     }
     try {
         platform->Attach(scene);
         platform->GetRenderer()->SetRenderScale(options.renderScale);
     } catch (const std::exception& e) {
-        std::fprintf(stderr,
-                     "trolley-dash: the renderer does not start on this display (%s); run "
-                     "headless: trolley-dash --headless --autoplay --levels 1\n",
-                     e.what());
+        std::cerr << "trolley-dash: the renderer does not start on this display (" << e.what()
+                  << "); run headless: trolley-dash --headless --autoplay --levels 1\n";
         return nullptr;
     }
     return platform;
 #else
     (void)options;
     (void)scene;
-    std::fprintf(stderr,
-                 "trolley-dash: this build has no window backend; run headless: "
-                 "trolley-dash --headless --autoplay --levels 1\n");
+    std::cerr << "trolley-dash: this build has no window backend; run headless: "
+                 "trolley-dash --headless --autoplay --levels 1\n";
     return nullptr;
 #endif
 }
@@ -82,7 +78,7 @@ int Run(const Options& options, const content::ContentSet& content,
     // Whatever every save of the run will need is there now, or the run does not start.
     if (lock) error = BinarySaveSystem(*dataDir).CheckBeforeStart();
     if (!lock || !error.empty()) {
-        std::fprintf(stderr, "trolley-dash: %s\n", engine::EscapeControlBytes(error).c_str());
+        std::cerr << "trolley-dash: " << engine::EscapeControlBytes(error) << "\n";
         return ExitUsage;
     }
     const std::uint64_t seed = options.seed.value_or(

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "ProcessStart.h"
 #include "QuitSignals.h"
 #include "Run.h"
+#include "StderrLines.h"
 #include "content/ContentLoader.h"
 #include "engine/core/Report.h"
 
@@ -41,13 +43,15 @@ int main(int argc, char** argv) {
     app::QuitSignals signals;
     app::OpenClosedStandardStreams();
     app::IgnoreWriteSignals();
+    // Messages never hold the game up either: a line stderr does not take now is lost.
+    app::StderrLines messages;
     const auto launched = std::chrono::steady_clock::now();
     app::Options options;
     try {
         options = app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const app::UsageError& e) {
-        std::fprintf(stderr, "trolley-dash: %s\n%s", engine::EscapeControlBytes(e.message).c_str(),
-                     app::UsageText().c_str());
+        std::cerr << "trolley-dash: " << engine::EscapeControlBytes(e.message) << "\n"
+                  << app::UsageText();
         return app::ExitUsage;
     }
     if (options.help) {
@@ -62,23 +66,20 @@ int main(int argc, char** argv) {
     try {
         content = content::LoadContent(contentDir);
     } catch (const content::ContentError& e) {
-        std::fprintf(stderr, "trolley-dash: bad content: %s\n",
-                     engine::EscapeControlBytes(e.what()).c_str());
+        std::cerr << "trolley-dash: bad content: " << engine::EscapeControlBytes(e.what()) << "\n";
         return app::ExitContent;
     }
 
     if (options.headless && !options.screenshot.empty()) {
-        std::fprintf(stderr,
-                     "trolley-dash: --screenshot needs a GL context, which a --headless run has "
+        std::cerr << "trolley-dash: --screenshot needs a GL context, which a --headless run has "
                      "not; run with a window, e.g. under Xvfb: xvfb-run -a trolley-dash "
-                     "--screenshot FILE --frames N\n");
+                     "--screenshot FILE --frames N\n";
         return app::ExitRuntime;
     }
     if (!options.headless && !HaveDisplay()) {
-        std::fprintf(stderr,
-                     "trolley-dash: no display to open a window on (DISPLAY is not set); run "
+        std::cerr << "trolley-dash: no display to open a window on (DISPLAY is not set); run "
                      "headless (trolley-dash --headless --autoplay --levels 1) or under Xvfb "
-                     "(xvfb-run -a trolley-dash)\n");
+                     "(xvfb-run -a trolley-dash)\n";
         return app::ExitRuntime;
     }
     return app::Run(options, content, launched, signals);

@@ -28,6 +28,8 @@ native_only='WhatIsNotARegularFileIsRefusedAndReportedOnce|APipeWithAReaderGetsN
 native_only+='FailedWritesAreReportedOnceAndWritingCarriesOn|AFailedWriteKeepsThePreviousSave|ConcurrentWritersNeverTakeEachOthersTemporaryFile'
 # Sockets, hard links and the longest file names, which node's file system does not have either.
 native_only+='|ReadsOnlyARegularFileAndNamesWhatElseStandsThere|TheCheckFindsWhatAWriteWouldNeed|WritingInPlaceRefusesEveryLinkAndEveryOtherKind'
+# Nor those that fork a process to give it limits of its own (none under node).
+native_only+='|AFileThatCannotBeOpenedNowIsUnreadableNotDamaged|ASaveThatCannotBeOpenedNowIsLeftAloneAndNeverSavedOver'
 ctest --test-dir build-web -j "$jobs" --output-on-failure -E "$native_only" | tail -3
 
 native=${TD_NATIVE:-}

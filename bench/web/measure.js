@@ -21,7 +21,9 @@ const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2
 
 async function main() {
   let total = 0;
-  for (const f of ['index.html', 'game.js', 'game.wasm', 'game.data']) {
+  // Every file the service worker keeps for offline play, and the worker itself.
+  for (const f of ['index.html', 'game.js', 'game.wasm', 'game.data', 'manifest.webmanifest', 'sw.js',
+    'icon-192.png', 'icon-512.png', 'icon-maskable-512.png', 'apple-touch-icon.png']) {
     const data = fs.readFileSync(path.join(buildDir, f));
     const gz = zlib.gzipSync(data, { level: 9 }).length;
     total += gz;

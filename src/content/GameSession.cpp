@@ -229,9 +229,7 @@ GameSession::GameSession(engine::Scene& scene, const ContentSet& content,
     : _impl(std::make_unique<Impl>(scene, content, settings)) {
     Impl& s = *_impl;
     art::AddSprites(scene.GetOrAddSystem<engine::SpriteLibrary>());
-    engine::physics::SetLayerCollision(scene, LayerBoxedGoods, LayerPlayer, false);
-    engine::physics::SetLayerCollision(scene, LayerLostGoods, LayerPlayer, false);
-    engine::physics::SetLayerCollision(scene, LayerLostGoods, LayerGoods, false);
+    SetLayerCollisions(scene);
     engine::GameObject& handlers = scene.CreateObject("Handlers");
     s.wallet = &handlers.AddComponent<PlayerWallet>();
     GameSoundsPtr sounds = s.BuildSpawners(handlers);

@@ -100,24 +100,29 @@ void ContentAtTheLimits(const fs::path& folder, int levels) {
 
 }  // namespace
 
-// Level lines never hold the game: a stdout pipe nobody reads, one whose reader has gone, and
-// the same for stderr. The run plays its levels, saves, exits 0 and says once (where it still
-// can) that output was dropped.
+// Level lines and messages never hold the game: a stdout pipe nobody reads, one whose reader
+// has gone, the same for stderr, and both in one full pipe (`2>&1 | sleep 60`) while the run
+// has messages to print. The run plays its levels, saves, exits 0 and says once (where it
+// still can) that output was dropped.
 TEST(OutputFaults, AnOutputNobodyTakesNeverHoldsTheGameOrItsSave) {
     enum class Reader { Full, Gone };
     struct Case {
         const char* name;
         Reader out;
         bool errGone;
+        bool errIsOut;
     };
     const std::vector<Case> cases = {
-        {"stdout a full pipe nobody reads", Reader::Full, false},
-        {"stdout's reader gone", Reader::Gone, false},
-        {"stdout's and stderr's readers gone", Reader::Gone, true},
+        {"stdout a full pipe nobody reads", Reader::Full, false, false},
+        {"stdout's reader gone", Reader::Gone, false, false},
+        {"stdout's and stderr's readers gone", Reader::Gone, true, false},
+        {"stdout and stderr one full pipe nobody reads", Reader::Full, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir data;
+        // A broken settings file gives the run messages to print on stderr.
+        WriteText(data.Path() / "Settings.txt", "sound=loud\n");
         Pipe out, err;
         if (c.out == Reader::Full) out.Fill();
         if (c.out == Reader::Gone) out.CloseRead();
@@ -125,6 +130,7 @@ TEST(OutputFaults, AnOutputNobodyTakesNeverHoldsTheGameOrItsSave) {
         Stdio stdio;
         stdio.out = out.fds[1];
         if (c.errGone) stdio.err = err.fds[1];
+        if (c.errIsOut) stdio.err = out.fds[1];
         GameProcess game(
             {"--headless", "--autoplay", "--seed", "1", "--levels", "2", "--data-dir", data.Str()},
             {}, stdio);
@@ -133,7 +139,7 @@ TEST(OutputFaults, AnOutputNobodyTakesNeverHoldsTheGameOrItsSave) {
         const RunResult r = game.Wait(120);
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_GE(BinarySaveSystem(data.Path()).Load().Level(), 1) << "the exit save is there";
-        if (!c.errGone) {
+        if (!c.errGone && !c.errIsOut) {
             EXPECT_EQ(Count(r.err, "dropped"), 1u) << r.err;
         }
     }

@@ -14,8 +14,8 @@ struct Buyers : CargoScene {
     BuyerParts Free(std::shared_ptr<const ItemData> data) {
         return BuildBuyer(scene, {6, 0, 30}, 0, 3, std::move(data));
     }
-    void Enter() { c.GetTransform().SetPosition({0, 0.05f, 30}); }
-    void Leave() { c.GetTransform().SetPosition({0, 0.05f, 0}); }
+    void Enter() { PlaceCart({0, 0.05f, 30}); }
+    void Leave() { PlaceCart({0, 0.05f, 0}); }
     int CountOf(const std::string& name) {
         int n = 0;
         for (Item* g : c.Items()) n += g->Name() == name;

@@ -1,10 +1,11 @@
 #pragma once
-// Small scenes for the trading tests: goods templates, a cart with its pop-up and models, shops
-// and buyers with their zones and boards, on the headless backend with the real physics layer.
+// Small scenes for the trading tests: the game's goods and cart (from the shipped content and the
+// player template), shops and buyers with their zones and boards, on the headless backend.
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@
 #include "cargo/ShopingCart.h"
 #include "cargo/ShoppingCartDisplay.h"
 #include "cargo/Tomatoes.h"
+#include "content/LevelTemplates.h"
+#include "content/PlayerTemplate.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
@@ -31,28 +34,27 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIBuild.h"
+#include "player/Player.h"
+#include "support/GameScene.h"
 
 namespace cargotest {
 
 using namespace engine;
 
-/// A good's template: a small box with a body and a collider, as the content makes them.
-inline Template GoodTemplate(std::string name, bool tomatoes = false) {
-    return Template(name, [name, tomatoes](Scene& scene, Transform* parent) -> GameObject& {
-        GameObject& o = scene.CreateObject(name, parent);
-        o.AddComponent<Rigidbody>().SetMass(0.2f);
-        o.AddComponent<BoxCollider>().SetSize(vec3(0.3f));
-        if (tomatoes)
-            o.AddComponent<Tomatoes>();
-        else
-            o.AddComponent<Item>();
-        return o;
-    });
+/// Goods data with a test's name and price, its goods built by the template of a shipped kind
+/// (the tomatoes' for `tomatoes`, else another's): the game's body, collider, layer and look.
+inline const content::ItemDef& ShippedKind(bool tomatoes = false) {
+    for (const content::ItemDef& def : testsupport::ShippedContent().items)
+        if ((def.component == "Tomatoes") == tomatoes) return def;
+    throw std::logic_error("no shipped goods of that component");
 }
 
 inline std::shared_ptr<const ItemData> MakeData(std::string name, int price,
                                                 bool tomatoes = false) {
-    return std::make_shared<ItemData>(name, price, name + "_icon", GoodTemplate(name, tomatoes));
+    static const content::ItemCatalog catalog =
+        content::MakeItemCatalog(testsupport::ShippedContent().items);
+    return std::make_shared<ItemData>(name, price, name + "_icon",
+                                      catalog.at(ShippedKind(tomatoes).name)->Item());
 }
 
 /// A sender that hands out goods made on the spot (or none), for feeding a recipient.
@@ -68,46 +70,21 @@ struct CartParts {
     Text* label = nullptr;
     GameObject* body = nullptr;
     GameObject* crashBody = nullptr;
+    Transform* mover = nullptr;
 };
 
-/// The cart: a kinematic body, a solid floor on the cart's own object (the collider the zones
-/// see), walls on child objects, the intact and wrecked models, and the pop-up with its label.
-inline CartParts BuildCart(Scene& scene, const vec3& at) {
+/// The cart of a player cloned from the game's template, with its pop-up and models; `mover` is
+/// the player's root, which carries the cart.
+inline CartParts BuildCart(testsupport::GameScene& game) {
+    Player& player = *game.scene.Instantiate(game.PlayerTemplate()).GetComponent<Player>();
     CartParts parts;
-    Template tpl("cart", [&parts, at](Scene& s, Transform* parent) -> GameObject& {
-        GameObject& cart = s.CreateObject("cart", parent);
-        cart.GetTransform().SetPosition(at);
-        cart.AddComponent<Rigidbody>().SetKinematic(true);
-        BoxCollider& floor = cart.AddComponent<BoxCollider>();
-        floor.SetSize({2.4f, 0.2f, 3.0f});
-        floor.SetCenter({0, 0.1f, 0.2f});
-        struct Wall {
-            vec3 center, size;
-        };
-        for (Wall w : {Wall{{-1.25f, 0.95f, 0.2f}, {0.1f, 1.5f, 3.0f}},
-                       Wall{{1.25f, 0.95f, 0.2f}, {0.1f, 1.5f, 3.0f}},
-                       Wall{{0, 0.95f, -1.35f}, {2.4f, 1.5f, 0.1f}},
-                       Wall{{0, 0.95f, 1.75f}, {2.4f, 1.5f, 0.1f}}}) {
-            GameObject& wall = s.CreateObject("wall", &cart.GetTransform());
-            wall.GetTransform().SetLocalPosition(w.center);
-            wall.AddComponent<BoxCollider>().SetSize(w.size);
-        }
-        parts.body = &s.CreateObject("body", &cart.GetTransform());
-        parts.crashBody = &s.CreateObject("crashBody", &cart.GetTransform());
-        parts.crashBody->SetActive(false);
-        GameObject& popup = s.CreateObject("popup", &cart.GetTransform());
-        popup.GetTransform().SetLocalPosition({0, 2.5f, 0});
-        parts.label = &ui::CreateWorldLabel(s, "cash", popup.GetTransform(), vec3(0));
-        parts.display = &popup.AddComponent<ShoppingCartDisplay>();
-        parts.display->SetCashHeader(parts.label);
-        popup.SetActive(false);
-        parts.cart = &cart.AddComponent<ShopingCart>();
-        parts.cart->SetDisplay(parts.display);
-        parts.cart->SetBodyCart(parts.body);
-        parts.cart->SetCrashBodyCart(parts.crashBody);
-        return cart;
-    });
-    scene.Instantiate(tpl);
+    parts.cart = player.ShopingCart();
+    parts.mover = &player.GetTransform();
+    GameObject& cart = parts.cart->GetGameObject();
+    parts.display = cart.FindChild("Cash pop-up")->GetComponent<ShoppingCartDisplay>();
+    parts.label = cart.FindChild("Cash")->GetComponent<Text>();
+    parts.body = parts.cart->BodyCart();
+    parts.crashBody = cart.FindChild("Wreck look");
     return parts;
 }
 
@@ -258,18 +235,23 @@ struct CartLog {
     }
 };
 
-/// A scene with a cart standing at the origin (outside every zone unless a test puts one there).
-struct CargoScene : ::testing::Test {
-    Scene scene;
-    HeadlessPlatform platform{scene};
-    CartParts cart = BuildCart(scene, {0, 0.05f, 0});
+/// A scene with a cart standing at the origin (outside every zone unless a test puts one there),
+/// a little above y = 0 so that its player, with no road below, does not fall.
+struct CargoScene : ::testing::Test, testsupport::GameScene {
+    CartParts cart = BuildCart(*this);
     CartLog log;
     ItemTransmitter transmitter;
     Source source;
 
     CargoScene() {
         scene.Errors().SetPrint(false);
+        PlaceCart({0, 0.05f, 0});
         log.Attach(scene, *cart.cart);
+    }
+
+    /// Moves the player so that its cart stands at `at`.
+    void PlaceCart(const vec3& at) {
+        cart.mover->SetPosition(at - cart.cart->GetTransform().LocalPosition());
     }
 
     /// A fresh good of `data`, held, at the world position `at`.

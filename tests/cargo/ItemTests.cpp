@@ -46,8 +46,9 @@ TEST_F(Goods, HeldGoodsIgnoreGravityLooseOnesFallAndLandThenStopAgain) {
     EXPECT_FALSE(item.GetCollider()->IsTrigger());
     EXPECT_FALSE(item.GetRigidbody()->IsKinematic());
     platform.RunSeconds(1.5f);
-    // Fallen and resting on the floor (a 0.3 box: its centre at 0.15), not through it.
-    EXPECT_NEAR(Y(item), 0.15f, 0.05f);
+    // Fallen and resting on the floor (its centre half its height up), not through it.
+    ASSERT_EQ(ShippedKind().look.shape, "box");
+    EXPECT_NEAR(Y(item), ShippedKind().look.size.y * 0.5f, 0.05f);
 
     item.GetTransform().SetPosition({0, 3, 0});
     item.DisablePhysics();
@@ -70,11 +71,13 @@ TEST_F(Goods, ExplosionIsAnImpulse) {
     platform.Step();
     const vec3 before = item.GetRigidbody()->Velocity();
     item.Explosion({0, 0, 2});
-    // The whole change of momentum at once: 2 / 0.2 kg = 10 units/s, before any step.
+    // The whole change of momentum at once: 2 over the good's mass, before any step; the
+    // next step keeps it but for a little drag.
+    const float change = 2.0f / item.GetRigidbody()->Mass();
     const vec3 after = item.GetRigidbody()->Velocity();
-    EXPECT_NEAR(after.z - before.z, 10.0f, 1e-3f);
+    EXPECT_NEAR(after.z - before.z, change, 1e-3f);
     platform.Step();
-    EXPECT_NEAR(item.GetRigidbody()->Velocity().z, 10.0f, 1e-2f);
+    EXPECT_NEAR(item.GetRigidbody()->Velocity().z, change, 0.01f * change);
 }
 
 TEST_F(Goods, SetParentKeepsTheWorldPlacement) {

@@ -10,8 +10,8 @@ struct Shops : CargoScene {
     ShopingCart& c = *cart.cart;
 
     void Fill() { platform.RunSeconds(2.9f); }
-    void Enter() { c.GetTransform().SetPosition({0, 0.05f, 30}); }
-    void Leave() { c.GetTransform().SetPosition({0, 0.05f, 0}); }
+    void Enter() { PlaceCart({0, 0.05f, 30}); }
+    void Leave() { PlaceCart({0, 0.05f, 0}); }
 };
 }  // namespace
 
@@ -122,9 +122,9 @@ TEST_F(Shops, ZoneReportsOnlyRecipients) {
 
 TEST_F(Shops, CartDrivenThroughAFullShopAtSpeed) {
     Fill();
-    auto& driver = c.GetGameObject().AddComponent<Driver>();
+    auto& driver = cart.mover->GetGameObject().AddComponent<Driver>();
     driver.speed = 12;
-    c.GetTransform().SetPosition({0, 0.05f, 5});
+    PlaceCart({0, 0.05f, 5});
     platform.RunSeconds(4);  // through the zone from z = 20 to 40, and out
     auto added = log.Of("ItemAdded");
     // 20 units at 12 units/s is 1.67 s in the zone: every good of the stand.
@@ -154,7 +154,7 @@ TEST_F(Shops, DestroyedShopNoLongerHearsAZoneThatOutlivesIt) {
     platform.RunSeconds(3);
     scene.Destroy(other.shop->GetGameObject());
     platform.Step();
-    c.GetTransform().SetPosition({0, 0.05f, 60});
+    PlaceCart({0, 0.05f, 60});
     platform.RunSeconds(0.5f);
     EXPECT_TRUE(c.IsEmpty());
     EXPECT_EQ(scene.Errors().Count(), 0u);

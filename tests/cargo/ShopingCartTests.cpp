@@ -27,11 +27,11 @@ TEST_F(Cart, GoodIsListedFromTheStartOfItsJumpAndLandsLooseInTheBed) {
     EXPECT_TRUE(good.IsHeld());
     platform.RunSeconds(0.15f);  // the cart's jump takes 0.4 s
     EXPECT_FALSE(good.IsHeld());
-    platform.RunSeconds(1.5f);  // it falls onto the floor and stays in the cart
+    platform.RunSeconds(1.5f);  // it falls onto the bed and stays in the cart
     const vec3 local = good.GetTransform().LocalPosition();
-    EXPECT_LT(local.y, 0.6f);
-    EXPECT_GT(local.y, 0.1f);
-    EXPECT_LT(std::abs(local.x), 1.2f);
+    EXPECT_GT(local.y, content::CartInsideMin.y);
+    EXPECT_LT(local.y, content::CartInsideMin.y + ShippedKind().look.size.y);
+    EXPECT_LT(std::abs(local.x), content::CartInsideMax.x);
     EXPECT_EQ(good.GetTransform().Parent(), &c.GetTransform());
 }
 
@@ -119,8 +119,8 @@ TEST_F(Cart, DamageCountsAndZero) {
     EXPECT_EQ(c.Count(), 1u);
     EXPECT_TRUE(log.Of("Crashed").empty());
 
-    Scene other;
-    CartParts empty = BuildCart(other, {0, 0, 0});
+    testsupport::GameScene other;
+    CartParts empty = BuildCart(other);
     int crashed = 0;
     empty.cart->Crashed.Add([&] { ++crashed; });
     empty.cart->TakeDamage(0);  // an empty cart wrecks whatever the damage
@@ -224,9 +224,9 @@ TEST_F(Cart, KnockedOutGoodsArePushedAlongTheCartsUp) {
     c.GetTransform().SetEulerAngles({0, 0, -90});  // the cart on its side: its up is +x
     const vec3 v0 = good.GetRigidbody()->Velocity();
     c.TakeDamage(1);
-    // An impulse of 20 along the cart's up on a good of 0.2 mass: 100 units/s along +x at once.
+    // An impulse of 20 along the cart's up on a good of the game's mass, along +x at once.
     const vec3 v = good.GetRigidbody()->Velocity() - v0;
-    EXPECT_NEAR(v.x, 100.0f, 1.0f);
+    EXPECT_NEAR(v.x, 20.0f / good.GetRigidbody()->Mass(), 1.0f);
     EXPECT_NEAR(v.y, 0.0f, 1.0f);
     EXPECT_NEAR(v.z, 0.0f, 1.0f);
 }

@@ -13,8 +13,8 @@ TEST_F(CargoScene, CartDrivenThroughShopsAndBuyersTradesEndToEnd) {
     BuyerParts free = BuildBuyer(scene, {-6, 0, 110}, 0, 0, pear, 30);
     platform.RunSeconds(3);  // stands full
     ShopingCart& c = *cart.cart;
-    c.GetTransform().SetPosition({0, 0.05f, 5});
-    auto& driver = c.GetGameObject().AddComponent<Driver>();
+    PlaceCart({0, 0.05f, 5});
+    auto& driver = cart.mover->GetGameObject().AddComponent<Driver>();
     driver.speed = 10;
 
     int apples = 0, pears = 0;

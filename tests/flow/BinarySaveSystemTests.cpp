@@ -378,6 +378,10 @@ TEST_F(SaveFileTest, ASaveThatCannotBeOpenedNowIsLeftAloneAndNeverSavedOver) {
     if (pid == 0) {
         std::ostringstream out;
         BinarySaveSystem system(dir, out);
+        // The sanitizer checks a stream's type through a pipe the first time it sees it, which
+        // it cannot make once the descriptors run out: let it see this stream here.
+        static_cast<std::ostream&>(out) << std::string() << "";
+        static_cast<std::ostream&>(out).flush();
         const rlimit few{8, 8};
         if (::setrlimit(RLIMIT_NOFILE, &few) != 0) ::_exit(10);
         while (::dup(0) >= 0) {

@@ -47,7 +47,7 @@ TEST_F(PlayerTest, TheCargoValueLabelFollowsTheCartsGoods) {
     EXPECT_EQ(Played("givenAway"), 2u);
     EXPECT_EQ(Played("handed"), 0u);
     EXPECT_EQ(Played("collect"), 3u);
-    EXPECT_EQ(Played("lost") + Played("sold") + Played("money"), 0u);
+    EXPECT_EQ(Played("lost") + Played("sold") + Played("coin"), 0u);
     Cart().ItemLost.Raise(25);
     EXPECT_EQ(Label(), "$-15");
     EXPECT_EQ(Played("lost"), 1u);
@@ -74,7 +74,7 @@ TEST_F(PlayerTest, SalesAndCashReachTheWalletAsTheCoinsLand) {
     Cart().CollectCash(1);
     platform.Step(5);
     Cart().CollectCash(1);
-    EXPECT_EQ(Played("money"), 2u);
+    EXPECT_EQ(Played("coin"), 2u);
     EXPECT_EQ(player->PriceAllItems(), 0);  // cash is not cargo
     ASSERT_TRUE(CoinsLanded());
     EXPECT_EQ(wallet.AmountMoney(), before + 11);
@@ -84,11 +84,11 @@ TEST_F(PlayerTest, SalesAndCashReachTheWalletAsTheCoinsLand) {
 TEST_F(PlayerTest, ABoostLastsUntilTheFinish) {
     Cart().SpeedBoost();
     Cart().SpeedBoost();
-    EXPECT_FLOAT_EQ(player->PlayerMovement()->CurrentForwardSpeed(), 15);
+    EXPECT_FLOAT_EQ(player->PlayerMovement()->CurrentForwardSpeed(), Game().forwardSpeedBoost);
     EXPECT_FLOAT_EQ(player->PlayerAnimator()->GetAnimator()->Speed(), 2);
     EXPECT_TRUE(boost.IsShown());
     player->OnFinishEntered();
-    EXPECT_FLOAT_EQ(player->PlayerMovement()->CurrentForwardSpeed(), 10);
+    EXPECT_FLOAT_EQ(player->PlayerMovement()->CurrentForwardSpeed(), Game().forwardSpeed);
     EXPECT_FLOAT_EQ(player->PlayerAnimator()->GetAnimator()->Speed(), 1);
     EXPECT_FALSE(boost.IsShown());
     EXPECT_FALSE(player->PlayerMovement()->IsMoving());

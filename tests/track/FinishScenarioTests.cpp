@@ -9,6 +9,7 @@
 #include "cargo/Item.h"
 #include "cargo/ItemTransmitter.h"
 #include "cargo/ShopingCart.h"
+#include "content/ContentData.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -34,6 +35,7 @@
 #include "player/PlayerPriceDisplay.h"
 #include "player/TouchHandler.h"
 #include "screens/AddedMoneyEffect.h"
+#include "support/GameScene.h"
 #include "track/Box.h"
 #include "track/FinishLine.h"
 #include "track/FinishSpawner.h"
@@ -46,76 +48,17 @@ using namespace engine;
 
 namespace {
 
-constexpr int GroundLayer = 6;
-// Goods do not collide with the character, so the burst from the box does not lift it.
-constexpr int GoodsLayer = 7;
-constexpr int PlayerLayer = 8;
 constexpr float ZoneAt = 100;  // the road's length: the zone stands at its end
 
-struct FakeUI : IUIEventsHandler {};
-
-using tracktest::BoardTemplate;
 using tracktest::Host;
 using tracktest::Pile;
 using tracktest::SameRotation;
 
-/// The finish zone: the line at the origin, the stopping point 4 ahead, the box 8 ahead with a
-/// floor for the goods, and the tower 3 behind the box so that a board slid out by -3 lies
-/// under the character.
-Template ZoneTemplate() {
-    return Template("finish zone", [](Scene& s, Transform* parent) -> GameObject& {
-        GameObject& root = s.CreateObject("finish zone", parent);
-        auto& zone = root.AddComponent<FinishZone>();
-
-        GameObject& line = s.CreateObject("finish line", &root.GetTransform());
-        line.GetTransform().SetLocalPosition(vec3(0, 1, 0));
-        line.AddComponent<BoxCollider>().SetSize(vec3(8, 2, 1));
-        line.GetComponent<BoxCollider>()->SetTrigger(true);
-        auto& finishLine = line.AddComponent<FinishLine>();
-
-        GameObject& stop = s.CreateObject("breakpoint", &root.GetTransform());
-        stop.GetTransform().SetLocalPosition(vec3(0, 0, 4));
-
-        GameObject& boxObject = s.CreateObject("box", &root.GetTransform());
-        boxObject.GetTransform().SetLocalPosition(vec3(0, 0, 8));
-        GameObject& floor = s.CreateObject("box floor", &boxObject.GetTransform());
-        floor.GetTransform().SetLocalPosition(vec3(0, -0.25f, 0));
-        floor.AddComponent<BoxCollider>().SetSize(vec3(2, 0.5f, 2));
-        Transform* ears[4];
-        const char* names[4] = {"left", "right", "forward", "back"};
-        for (int i = 0; i < 4; ++i)
-            ears[i] = &s.CreateObject(names[i], &boxObject.GetTransform()).GetTransform();
-        auto& box = boxObject.AddComponent<Box>();
-        box.SetEars(ears[0], ears[1], ears[2], ears[3]);
-
-        GameObject& tower = s.CreateObject("tower", &root.GetTransform());
-        tower.GetTransform().SetLocalPosition(vec3(0, 0, 11));
-        auto& road = tower.AddComponent<MultiplierBoardRoad>();
-        road.SetMultiplierBoard(BoardTemplate());
-
-        auto& audio = root.AddComponent<AudioSource>();
-        zone.SetFinishLine(&finishLine);
-        zone.SetBreakpoint(&stop.GetTransform());
-        zone.SetBox(&box);
-        zone.SetBoardRoad(&road);
-        zone.SetAudioSource(&audio);
-        zone.SetClips(synth::Tone("jump", 440, 0.1f), synth::Tone("falling", 300, 0.3f),
-                      synth::Tone("win", 660, 0.5f), synth::Tone("fallen", 200, 0.2f));
-        return root;
-    });
-}
-
-/// The game's scene around one finish: wallet, camera rig, touch surface, a player on a floor
-/// three units before the line, and the finish spawner.
-struct World {
-    Scene scene{21};
-    HeadlessPlatform platform{scene};
-    FakeUI ui;
+/// The game's scene around one finish: the game's screens and wallet, a camera rig, a test road
+/// of five platforms, a player from the game's template three units before the line, and the
+/// finish spawner with the game's finish zone.
+struct World : testsupport::GameScene {
     Host& host = scene.CreateObject("host").AddComponent<Host>();
-    PlayerWallet& wallet = scene.CreateObject("wallet").AddComponent<PlayerWallet>();
-    TouchHandler& touch = scene.CreateObject("touch").AddComponent<TouchHandler>();
-    BoostSpeedEffect& boost = scene.CreateObject("boost").AddComponent<BoostSpeedEffect>();
-    AddedMoneyEffect& money = scene.CreateObject("money").AddComponent<AddedMoneyEffect>();
     CameraHendler* camera = nullptr;
     VirtualCamera* runCamera = nullptr;
     VirtualCamera* awardCamera = nullptr;
@@ -130,21 +73,16 @@ struct World {
     int balanceAtCompletion = 0;
     double completedAt = -1;
 
-    explicit World(const std::vector<int>& cargo) {
-        physics::SetLayerCollision(scene, GoodsLayer, PlayerLayer, false);
-        GameObject& ground = scene.CreateObject("road");
-        ground.SetLayer(GroundLayer);
-        ground.GetTransform().SetPosition(vec3(0, -0.5f, 90));
-        ground.AddComponent<BoxCollider>().SetSize(vec3(8, 1, 40));
-
+    explicit World(const std::vector<int>& cargo) : GameScene(21) {
+        SpawnLevel(testsupport::TestLevel(static_cast<int>(ZoneAt / content::PlatformLength)));
         BuildCamera();
-        BuildPlayer();
-        touch.Initialize(ui);
-        player->Initialize(touch, boost, money, wallet);
+        touch.Initialize(*screens.uiManager);
+        player = &SpawnPlayer(vec3(0, 0, ZoneAt - 3));
+        animator = player->PlayerAnimator()->GetAnimator();
         wallet.Initialize(100);
         wallet.AddMoney(50);  // the level's money so far
 
-        spawner.SetFinishZoneTemplace(ZoneTemplate());
+        spawner.SetFinishZoneTemplace(FinishTemplate());
         zone = &spawner.Spawn(static_cast<int>(ZoneAt));
         zone->Initialize(*camera, wallet);
         spawner.LevelCompleted.Add([this] {
@@ -171,72 +109,12 @@ struct World {
         camera->SetMainCamera(brain);
     }
 
-    void BuildPlayer() {
-        Template tpl("player", [this](Scene& s, Transform* parent) -> GameObject& {
-            GameObject& root = s.CreateObject("player", parent);
-            root.SetLayer(PlayerLayer);
-            root.GetTransform().SetPosition(vec3(0, 0, ZoneAt - 3));
-            auto& body = root.AddComponent<Rigidbody>();
-            body.SetKinematic(true);
-            body.SetUseGravity(false);
-            body.SetMass(1);
-            auto& capsule = root.AddComponent<CapsuleCollider>();
-            capsule.SetRadius(0.4f);
-            capsule.SetHeight(1.8f);
-            capsule.SetCenter(vec3(0, 0.9f, 0));
-            animator = &root.AddComponent<Animator>();
-            for (const char* name :
-                 {PlayerAnimator::Push, PlayerAnimator::Jump, PlayerAnimator::Falling,
-                  PlayerAnimator::Grounded, PlayerAnimator::FlatImpact, PlayerAnimator::Sad})
-                animator->DefineBool(name);
-            root.AddComponent<PlayerAnimator>();
-            auto& movement = root.AddComponent<PlayerMovement>();
-            movement.SetForwardSpeed(10);
-            movement.SetForwardSpeedBoost(15);
-            movement.SetHorizontalSpeed(1);
-            auto& audioSource = root.AddComponent<AudioSource>();
-            auto& audio = root.AddComponent<PlayerAudio>();
-            audio.SetAudioSource(&audioSource);
-
-            GameObject& look = s.CreateObject("body", &root.GetTransform());
-            Text& label = ui::CreateWorldLabel(s, "price", root.GetTransform(), vec3(0, 2.5f, 0));
-            auto& price = label.GetGameObject().AddComponent<PlayerPriceDisplay>();
-            price.SetPriceHeader(&label);
-
-            GameObject& cartObject = s.CreateObject("cart", &root.GetTransform());
-            cartObject.GetTransform().SetLocalPosition(vec3(0, 0, 1.3f));
-            auto& bed = cartObject.AddComponent<BoxCollider>();
-            bed.SetSize(vec3(1.5f, 0.5f, 1.8f));
-            bed.SetCenter(vec3(0, 0.35f, 0));
-            auto& cart = cartObject.AddComponent<ShopingCart>();
-
-            auto& p = root.AddComponent<Player>();
-            p.SetShopingCart(&cart);
-            p.SetPriceDisplay(&price);
-            p.SetAudio(&audio);
-            p.SetBody(&look.GetTransform());
-            p.SetGround(LayerBit(GroundLayer));
-            player = &p;
-            return root;
-        });
-        scene.Instantiate(tpl);
-    }
-
-    /// Goods of these prices jump into the cart and settle there.
+    /// Goods of these prices, the game's own, jump into the cart and settle there.
     void Load(const std::vector<int>& prices) {
         if (prices.empty()) return;
         static Pile pile;  // lives while the transfer runs; emptied by it
         pile.items.clear();
-        for (int price : prices) {
-            GameObject& o = scene.CreateObject("good");
-            o.SetLayer(GoodsLayer);
-            o.GetTransform().SetPosition(vec3(3, 1, ZoneAt - 3));
-            o.AddComponent<BoxCollider>().SetSize(vec3(0.3f));
-            o.AddComponent<Rigidbody>().SetMass(0.5f);
-            auto& item = o.AddComponent<Item>();
-            item.Initialize("apple", price);
-            pile.items.push_back(&item);
-        }
+        for (int price : prices) pile.items.push_back(&SpawnGood(vec3(3, 1, ZoneAt - 3), price));
         host.StartRoutine(
             transmitter.MultiTransmittingCoroutine(pile, *player->ShopingCart(), std::nullopt));
         platform.RunSeconds(1.0f);
@@ -316,9 +194,11 @@ TEST(FinishScenario, FromTheLineToLevelCompleted) {
     const double firstJump = w.Now();
     EXPECT_NEAR(firstJump - arrivals[2], 1.05, 0.05);
     const GameObject& boxObject = box.GetGameObject();
-    EXPECT_TRUE(SameRotation(boxObject.FindChild("left")->GetTransform().LocalRotation(),
+    ASSERT_NE(boxObject.FindChild("Flap left"), nullptr);
+    ASSERT_NE(boxObject.FindChild("Flap forward"), nullptr);
+    EXPECT_TRUE(SameRotation(boxObject.FindChild("Flap left")->GetTransform().LocalRotation(),
                              EulerToQuat(vec3(0, 0, -125))));
-    EXPECT_TRUE(SameRotation(boxObject.FindChild("forward")->GetTransform().LocalRotation(),
+    EXPECT_TRUE(SameRotation(boxObject.FindChild("Flap forward")->GetTransform().LocalRotation(),
                              EulerToQuat(vec3(125, 0, 0))));
     EXPECT_FALSE(w.player->PriceDisplay()->GetGameObject().ActiveSelf());
     EXPECT_FALSE(w.player->ShopingCart()->GetGameObject().ActiveSelf());
@@ -336,15 +216,17 @@ TEST(FinishScenario, FromTheLineToLevelCompleted) {
     EXPECT_LT(glm::length(w.player->GetTransform().Position() - onBox), 0.05f);
     EXPECT_TRUE(SameRotation(w.player->Body()->LocalRotation(), EulerToQuat(vec3(0, -180, 0))));
     EXPECT_EQ(w.brain->GetUpdateMethod(), CameraBrain::UpdateMethod::FixedUpdate);
-    EXPECT_NEAR(body.Velocity().y, 18.0f, 0.5f);  // impulse 18 on a body of mass 1
+    const float launch = 18.0f / body.Mass();  // impulse 18 on the game's character
+    EXPECT_NEAR(body.Velocity().y, launch, 0.5f);
     EXPECT_TRUE(w.animator->GetBool(PlayerAnimator::Falling));
     EXPECT_EQ(w.Played("falling"), 1u);
-    EXPECT_FALSE(SameRotation(boxObject.FindChild("left")->GetTransform().LocalRotation(),
+    EXPECT_FALSE(SameRotation(boxObject.FindChild("Flap left")->GetTransform().LocalRotation(),
                               quat(1, 0, 0, 0)));  // the flaps are still opening
     for (Item* g : box.Items()) {
-        // Burst impulses of 9 to 17 on goods of mass 0.5.
-        EXPECT_GE(g->GetRigidbody()->Velocity().y, 17.0f);
-        EXPECT_LE(g->GetRigidbody()->Velocity().y, 35.0f);
+        // Burst impulses of 9 to 17 on goods of the game's mass.
+        const float mass = g->GetRigidbody()->Mass();
+        EXPECT_GE(g->GetRigidbody()->Velocity().y, 9.0f / mass - 0.5f);
+        EXPECT_LE(g->GetRigidbody()->Velocity().y, 17.0f / mass + 0.5f);
     }
 
     // The board is chosen in the first frame the character falls.
@@ -358,7 +240,7 @@ TEST(FinishScenario, FromTheLineToLevelCompleted) {
     const float height = w.player->GetTransform().Position().y;
     const double fell = w.Now();
     EXPECT_LT(body.Velocity().y, 0);
-    EXPECT_NEAR(height, 2 + 18.0f * 18.0f / (2 * 9.81f), 1.0f);
+    EXPECT_NEAR(height, 2 + launch * launch / (2 * 9.81f), 1.0f);
     EXPECT_GE(apex + 0.01f, height);
     const std::size_t chosen = IndexOf(road, road.CurrentBoard());
     // Two below the first board at or above the character.
@@ -416,7 +298,8 @@ TEST(FinishScenario, AHighThrowGrowsTheTowerAndLandsTwoBelowTheMiddle) {
     EXPECT_FLOAT_EQ(lowest->GetTransform().LocalPosition().y, 60);
     ASSERT_TRUE(w.platform.RunUntil([&] { return road.CurrentBoard() != nullptr; }, 1200));
     const float height = w.player->GetTransform().Position().y;
-    EXPECT_NEAR(height, 2 + 50.0f * 50.0f / (2 * 9.81f), 3.0f);
+    const float launch = 50.0f / w.player->Rigidbody()->Mass();
+    EXPECT_NEAR(height, 2 + launch * launch / (2 * 9.81f), 3.0f);
     // The tower kept the character near its middle.
     EXPECT_GT(road.CenterRoad(), height - 2.5f);
     EXPECT_EQ(IndexOf(road, road.CurrentBoard()), 13u);

@@ -710,6 +710,50 @@ testCase('screen shapes', async (t) => {
     perScreen.map((f) => f.toFixed(3)).join(', '));
 });
 
+// A phone with a notch and a home bar (the insets as the browser reports them to the page's
+// CSS): the menu's buttons move out of the notch; without insets the Shop button reaches into
+// that band. Orange button faces are counted in the band under the notch, over the Shop button.
+testCase('safe area', async (t) => {
+  const browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: ARGS });
+  const orange = {};
+  try {
+    for (const insets of [null, { top: 47, bottom: 34, left: 0, right: 0 }]) {
+      const context = await browser.newContext(PHONE);
+      const page = await context.newPage();
+      page.on('pageerror', (e) => t.log.push('pageerror: ' + e.message));
+      const cdp = await context.newCDPSession(page);
+      if (insets) await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+      try {
+        await page.goto(`${t.base}?seed=7`);
+        await waitState(page, (s) => s.frames >= 90, 60000, 'the menu');
+        const band = PHONE.deviceScaleFactor * 47;
+        orange[insets ? 'on' : 'off'] = await page.evaluate((rows) => new Promise((resolve) => {
+          Module.onFrameDrawn = () => {
+            Module.onFrameDrawn = null;
+            const c = Module.canvas;
+            const gl = c.getContext('webgl2');
+            const w = Math.floor(c.width * 0.25);
+            const px = new Uint8Array(w * rows * 4);
+            // GL rows count from the bottom: the band is the canvas's top `rows` rows.
+            gl.readPixels(0, c.height - rows, w, rows, gl.RGBA, gl.UNSIGNED_BYTE, px);
+            let n = 0;
+            for (let i = 0; i < px.length; i += 4)
+              if (px[i] > 120 && px[i] > px[i + 1] * 1.4 && px[i + 1] > px[i + 2] * 2) n++;
+            resolve(n);
+          };
+        }), band);
+        await page.screenshot({ path: path.join(buildDir, `web-safe-area-${insets ? 'on' : 'off'}.png`) });
+      } finally {
+        await context.close();
+      }
+    }
+  } finally {
+    await browser.close();
+  }
+  check(orange.off > 500 && orange.on === 0, 'the buttons keep out of the notch the page reports',
+    `orange pixels under the notch: ${orange.off} without insets, ${orange.on} with`);
+});
+
 async function main() {
   for (const f of PAGE_FILES) {
     if (!fs.existsSync(path.join(buildDir, f))) throw new Error(`${f} is missing in ${buildDir}: build the web target first`);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cargo/ShopingCart.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/VirtualCamera.h"
 #include "flow/BinarySaveSystem.h"
@@ -14,10 +15,14 @@
 #include "flow/LevelSpawner.h"
 #include "flow/LevelsControl.h"
 #include "flow/Platform.h"
+#include "flow/PlayerWallet.h"
 #include "flow/Road.h"
+#include "player/BoostSpeedEffect.h"
 #include "player/CameraHendler.h"
-#include "player/PlayerFixture.h"
+#include "player/Player.h"
+#include "player/TouchHandler.h"
 #include "support/EventLines.h"
+#include "support/GameScene.h"
 #include "track/FinishSpawner.h"
 #include "track/FinishZone.h"
 #include "wiring/GameInitializer.h"
@@ -28,32 +33,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Template LevelTemplate(std::string name, int platforms) {
-    return Template(name, [=](Scene& scene, Transform* parent) -> GameObject& {
-        GameObject& root = scene.CreateObject(name, parent);
-        root.AddComponent<Level>();
-        GameObject& road = scene.CreateObject("Road", &root.GetTransform());
-        road.AddComponent<Road>();
-        for (int i = 0; i < platforms; ++i) {
-            GameObject& p = scene.CreateObject("Platform", &road.GetTransform());
-            p.GetTransform().SetLocalPosition({0, -0.5f, 20.0f * static_cast<float>(i) + 10});
-            p.SetLayer(playertest::GroundLayer);
-            p.AddComponent<BoxCollider>().SetSize({8, 1, 20});
-            p.AddComponent<Platform>();
-        }
-        return root;
-    });
-}
-
-/// The game scene as the content builds it, with three levels of 2, 3 and 4 platforms.
-struct Game : ::testing::Test {
+/// The game scene as the content builds it, with the game's player and finish zone and three
+/// test levels of 2, 3 and 4 platforms.
+struct Game : ::testing::Test, testsupport::GameScene {
     fs::path dir;
-    Scene scene{11};
-    HeadlessPlatform platform{scene};
-    PlayerWallet& wallet = scene.CreateObject("Wallet").AddComponent<PlayerWallet>();
-    Screens screens = BuildScreens(scene, {&wallet});
-    TouchHandler& touch = screens.touchSurface->GetGameObject().AddComponent<TouchHandler>();
-    BoostSpeedEffect& boost = scene.CreateObject("Boost").AddComponent<BoostSpeedEffect>();
     GameObject& rig = scene.CreateObject("Camera rig");
     VirtualCamera& vcam1 =
         scene.CreateObject("vcam 1", &rig.GetTransform()).AddComponent<VirtualCamera>();
@@ -71,7 +54,7 @@ struct Game : ::testing::Test {
     std::vector<std::string> events;
     int moneyEvents = 0;
 
-    Game() {
+    Game() : GameScene(11) {
         dir = fs::temp_directory_path() /
               ("td_game_" + std::to_string(std::random_device{}()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -80,15 +63,13 @@ struct Game : ::testing::Test {
         cameraHendler.SetVirtualCamera1(&vcam1);
         cameraHendler.SetVirtualCamera2(&vcam2);
         cameraHendler.SetMainCamera(&brain);
-        playerSpawner.SetPlayerTemplate(playertest::PlayerTemplate());
-        for (int i = 0; i < 3; ++i)
-            levelSpawner.AddLevel(LevelTemplate("Level " + std::to_string(i), 2 + i));
-        finishSpawner.SetFinishZoneTemplace(
-            Template("Finish zone", [](Scene& s, Transform* parent) -> GameObject& {
-                GameObject& zone = s.CreateObject("Finish zone", parent);
-                zone.AddComponent<FinishZone>();
-                return zone;
-            }));
+        playerSpawner.SetPlayerTemplate(PlayerTemplate());
+        for (int i = 0; i < 3; ++i) {
+            content::LevelDef level = testsupport::TestLevel(2 + i);
+            level.name = std::to_string(i);
+            levelSpawner.AddLevel(LevelTemplate(level));
+        }
+        finishSpawner.SetFinishZoneTemplace(FinishTemplate());
         wallet.AmountMoneyChanged.Add([this](int) { ++moneyEvents; });
     }
     ~Game() override { fs::remove_all(dir); }

@@ -13,7 +13,7 @@ struct Spawner : playertest::PlayerFixture {
     PlayerSpawner& spawner = scene.CreateObject("Spawners").AddComponent<PlayerSpawner>();
     int playerDied = 0;
     Spawner() {
-        spawner.SetPlayerTemplate(playertest::PlayerTemplate());
+        spawner.SetPlayerTemplate(PlayerTemplate());
         spawner.PlayerDied.Add([this] { ++playerDied; });
     }
     int Players() const {
@@ -47,7 +47,7 @@ TEST_F(Spawner, TheCurrentPlayersDeathIsForwardedOnce) {
 }
 
 TEST_F(Spawner, AnAuthoredPlayerIsReplacedAndATemplateWithoutPlayerIsRefused) {
-    Player& authored = *scene.Instantiate(playertest::PlayerTemplate()).GetComponent<Player>();
+    Player& authored = *scene.Instantiate(PlayerTemplate()).GetComponent<Player>();
     spawner.SetPlayer(&authored);
     spawner.Spawn();
     platform.Step();

@@ -1,11 +1,13 @@
 #include "engine/core/Files.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 namespace engine {
@@ -123,6 +125,25 @@ FileRead ReadRegularFile(const std::filesystem::path& path, const ReadRules& rul
     if (got > rules.maxBytes) return tooLarge();
     result.status = FileRead::Status::Read;
     return result;
+}
+
+bool WriteIfReady(int fd, std::string_view text) {
+    while (!text.empty()) {
+#ifndef __EMSCRIPTEN__
+        pollfd p{fd, POLLOUT, 0};
+        if (::poll(&p, 1, 0) < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if ((p.revents & (POLLOUT | POLLERR | POLLHUP)) == 0) return false;
+#endif
+        const std::size_t chunk = std::min<std::size_t>(text.size(), PIPE_BUF);
+        const ssize_t n = ::write(fd, text.data(), chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
 }
 
 bool WriteAll(int fd, std::string_view bytes) {

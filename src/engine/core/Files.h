@@ -68,6 +68,11 @@ std::string CheckAtomicWrite(const std::filesystem::path& path);
 /// to follow the file's name ("is a named pipe, not a regular file").
 int OpenForWriting(const std::filesystem::path& path, int flags, std::string& problem);
 
+/// Writes `text` to `fd` as far as it takes it now, without waiting: a pipe is written only
+/// while it has room (PIPE_BUF bytes at a time, which a ready pipe always takes), a full or
+/// closed one loses the rest. True when all of it went.
+bool WriteIfReady(int fd, std::string_view text);
+
 /// Writes all of `bytes` to `fd`, finishing short writes. False with errno set when the system
 /// refuses (a full disk, a file size limit, a closed pipe).
 bool WriteAll(int fd, std::string_view bytes);

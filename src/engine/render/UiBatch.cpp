@@ -1,6 +1,7 @@
 #include "engine/render/UiBatch.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
@@ -72,8 +73,27 @@ void UiBatch::AddCanvas(Canvas& canvas, const Font* font, SpriteLibrary& sprites
                            glm::mat4_cast(view->rotation) * glm::scale(glm::mat4(1.0f), scale);
         fix = facing * t.WorldToLocalMatrix();
     }
+    _bleed.reset();
+    const Insets safe = canvas.SafeArea();
+    if (!canvas.IsWorldSpace() && canvas.IsRoot() && safe != Insets{}) {
+        const vec2 s = canvas.Screen();
+        _bleed = Bleed{
+            {safe.left, safe.bottom, s.x - safe.left - safe.right, s.y - safe.top - safe.bottom},
+            {0, 0, s.x, s.y}};
+    }
     for (Graphic* g : canvas.Graphics()) AddGraphic(*g, fix, font, sprites, alpha);
+    _bleed.reset();
 }
+
+namespace {
+
+/// Whether the quad from `low` to `high` (pixels, y up) is `r`, give or take half a pixel.
+bool Covers(vec3 low, vec3 high, const Rect& r) {
+    return std::abs(low.x - r.x) < 0.5f && std::abs(low.y - r.y) < 0.5f &&
+           std::abs(high.x - (r.x + r.width)) < 0.5f && std::abs(high.y - (r.y + r.height)) < 0.5f;
+}
+
+}  // namespace
 
 void UiBatch::AddGraphic(Graphic& g, const glm::mat4& fix, const Font* font, SpriteLibrary& sprites,
                          float alpha) {
@@ -93,10 +113,14 @@ void UiBatch::AddGraphic(Graphic& g, const glm::mat4& fix, const Font* font, Spr
         }
         float b = tex ? static_cast<float>(tex->border) : 0;
         if (b <= 0) {
-            AddQuad(tex, false,
-                    {at(r.x, r.y), at(r.x, r.y + r.height), at(r.x + r.width, r.y + r.height),
-                     at(r.x + r.width, r.y)},
-                    {0, 0}, {1, 1}, color);
+            std::array<vec3, 4> corners{at(r.x, r.y), at(r.x, r.y + r.height),
+                                        at(r.x + r.width, r.y + r.height), at(r.x + r.width, r.y)};
+            if (_bleed && Covers(corners[0], corners[2], _bleed->canvas)) {
+                const Rect& s = _bleed->screen;
+                corners = {vec3(s.x, s.y, 0), vec3(s.x, s.y + s.height, 0),
+                           vec3(s.x + s.width, s.y + s.height, 0), vec3(s.x + s.width, s.y, 0)};
+            }
+            AddQuad(tex, false, corners, {0, 0}, {1, 1}, color);
             return;
         }
         // Nine slices: corners keep the border's size (in canvas units), edges stretch one way.

@@ -5,11 +5,13 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Rect.h"
 
 namespace engine {
 
@@ -58,9 +60,17 @@ private:
     void AddGraphic(Graphic& g, const glm::mat4& fix, const Font* font, SpriteLibrary& sprites,
                     float alpha);
 
+    /// A screen-space canvas inside safe-area insets: a plain image that covers the whole
+    /// canvas (a backdrop, a fade) is drawn over the whole screen, margins included.
+    struct Bleed {
+        Rect canvas;  // pixels, y up
+        Rect screen;
+    };
+
     std::vector<UiVertex> _vertices;
     std::vector<Run> _runs;
     std::string _missing;
+    std::optional<Bleed> _bleed;
 };
 
 /// The tint a button puts on a graphic of its own object or of its children (white when none).

@@ -55,6 +55,10 @@ public:
     float ReadablePixelsPerUnit() const { return _readablePixelsPerUnit; }
     void SetReadablePixelsPerUnit(float pixels) { _readablePixelsPerUnit = pixels; }
 
+    /// Screen space: the screen size (pixels) and the safe-area insets the canvas was last
+    /// fitted to.
+    vec2 Screen() const { return _applied; }
+    Insets SafeArea() const { return _appliedSafeArea; }
     /// Screen pixels per canvas unit for the last applied screen size (1 in world space).
     float ScaleFactor() const { return _scale; }
     /// The topmost canvas of the tree this one belongs to (itself when it is not nested).

@@ -97,64 +97,71 @@ bool UISystem::OnPointer(const PointerEvent& e) {
     data.position = e.position;
     data.delta = e.delta;
     data.pointerId = e.pointerId;
-
     switch (e.type) {
-        case PointerEvent::Type::Down: {
-            _presses.erase(e.pointerId);
-            Graphic* hit = Raycast(e.position);
-            if (!hit) return false;
-            GameObject* over = &hit->GetGameObject();
-            GameObject* pressed = HandlerOf<IPointerDownHandler>(over);
-            if (!pressed) pressed = HandlerOf<IPointerClickHandler>(over);
-            // Drags stay with the element that got the press: nothing above it sees them.
-            GameObject* dragged = nullptr;
-            for (Transform* t = &over->GetTransform(); t; t = t->Parent()) {
-                GameObject& o = t->GetGameObject();
-                if (Handles<IDragHandler>(o)) {
-                    dragged = &o;
-                    break;
-                }
-                if (&o == pressed) break;
-            }
-            Press& p = _presses[e.pointerId];
-            p.pressed.Reset(pressed);
-            p.dragged.Reset(dragged);
-            p.pressPosition = e.position;
-            data.pressPosition = e.position;
-            if (pressed)
-                Send<IPointerDownHandler>(_scene, *pressed,
-                                          [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
-            return true;
-        }
-        case PointerEvent::Type::Move: {
-            auto it = _presses.find(e.pointerId);
-            if (it == _presses.end()) return false;
-            data.pressPosition = it->second.pressPosition;
-            if (GameObject* d = it->second.dragged.Get(); d && d->ActiveInHierarchy())
-                Send<IDragHandler>(_scene, *d, [&](IDragHandler& h) { h.OnDrag(data); });
-            return true;
-        }
-        case PointerEvent::Type::Up: {
-            auto it = _presses.find(e.pointerId);
-            if (it == _presses.end()) return false;
-            const Press p = it->second;
-            _presses.erase(it);
-            data.pressPosition = p.pressPosition;
-            GameObject* pressed = p.pressed.Get();
-            if (!pressed) return true;
-            Send<IPointerUpHandler>(_scene, *pressed,
-                                    [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
-            if (!p.pressed || !pressed->ActiveInHierarchy()) return true;
-            Graphic* hit = Raycast(e.position);
-            GameObject* clickTarget =
-                hit ? HandlerOf<IPointerClickHandler>(&hit->GetGameObject()) : nullptr;
-            if (clickTarget == pressed)
-                Send<IPointerClickHandler>(
-                    _scene, *pressed, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
-            return true;
-        }
+        case PointerEvent::Type::Down:
+            return OnPointerDown(data);
+        case PointerEvent::Type::Move:
+            return OnPointerMove(data);
+        case PointerEvent::Type::Up:
+            return OnPointerUp(data);
     }
     return false;
+}
+
+bool UISystem::OnPointerDown(PointerEventData& data) {
+    _presses.erase(data.pointerId);
+    Graphic* hit = Raycast(data.position);
+    if (!hit) return false;
+    GameObject* over = &hit->GetGameObject();
+    GameObject* pressed = HandlerOf<IPointerDownHandler>(over);
+    if (!pressed) pressed = HandlerOf<IPointerClickHandler>(over);
+    // Drags stay with the element that got the press: nothing above it sees them.
+    GameObject* dragged = nullptr;
+    for (Transform* t = &over->GetTransform(); t; t = t->Parent()) {
+        GameObject& o = t->GetGameObject();
+        if (Handles<IDragHandler>(o)) {
+            dragged = &o;
+            break;
+        }
+        if (&o == pressed) break;
+    }
+    Press& p = _presses[data.pointerId];
+    p.pressed.Reset(pressed);
+    p.dragged.Reset(dragged);
+    p.pressPosition = data.position;
+    data.pressPosition = data.position;
+    if (pressed)
+        Send<IPointerDownHandler>(_scene, *pressed,
+                                  [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+    return true;
+}
+
+bool UISystem::OnPointerMove(PointerEventData& data) {
+    auto it = _presses.find(data.pointerId);
+    if (it == _presses.end()) return false;
+    data.pressPosition = it->second.pressPosition;
+    if (GameObject* d = it->second.dragged.Get(); d && d->ActiveInHierarchy())
+        Send<IDragHandler>(_scene, *d, [&](IDragHandler& h) { h.OnDrag(data); });
+    return true;
+}
+
+bool UISystem::OnPointerUp(PointerEventData& data) {
+    auto it = _presses.find(data.pointerId);
+    if (it == _presses.end()) return false;
+    const Press p = it->second;
+    _presses.erase(it);
+    data.pressPosition = p.pressPosition;
+    GameObject* pressed = p.pressed.Get();
+    if (!pressed) return true;
+    Send<IPointerUpHandler>(_scene, *pressed, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+    if (!p.pressed || !pressed->ActiveInHierarchy()) return true;
+    Graphic* hit = Raycast(data.position);
+    GameObject* clickTarget =
+        hit ? HandlerOf<IPointerClickHandler>(&hit->GetGameObject()) : nullptr;
+    if (clickTarget == pressed)
+        Send<IPointerClickHandler>(_scene, *pressed,
+                                   [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+    return true;
 }
 
 }  // namespace engine

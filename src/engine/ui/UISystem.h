@@ -44,6 +44,12 @@ public:
     void LateUpdate() override;
 
 private:
+    // One event kind each: a press picks what it is over, a move drags what was pressed, a
+    // release clicks what was pressed when it is still under the pointer.
+    bool OnPointerDown(PointerEventData& data);
+    bool OnPointerMove(PointerEventData& data);
+    bool OnPointerUp(PointerEventData& data);
+
     struct Press {
         ObjectRef<GameObject> pressed;
         ObjectRef<GameObject> dragged;

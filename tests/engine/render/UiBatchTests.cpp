@@ -66,6 +66,37 @@ TEST_F(UiBatchTest, PlainAndNineSlicedImages) {
     EXPECT_NEAR(cornerTop.position.x - corner.position.x, static_cast<float>(border), 1e-3f);
 }
 
+// On a phone with a notch and a home bar the canvas keeps inside the safe area, but a plain
+// image that covers all of it (a backdrop, a fade) covers the whole screen; anything smaller
+// stays where the canvas puts it.
+TEST(UiBatchSafeArea, ABackdropCoversTheMarginsAndTheRestStaysInside) {
+    Scene scene;
+    scene.SetLayout(ScreenLayout::Portrait({1170, 2532}, {0, 141, 0, 102}));
+    SpriteLibrary& sprites = scene.GetOrAddSystem<SpriteLibrary>();
+    Canvas& canvas = ui::CreateCanvas(scene, "Canvas");
+    auto& backdrop = ui::CreateElement(scene, "Backdrop", canvas.GetTransform());
+    backdrop.Stretch();
+    backdrop.GetGameObject().AddComponent<Image>("", Color(0, 0, 0, 0.5f));
+    auto& bar = ui::CreateElement(scene, "Bar", canvas.GetTransform());
+    bar.SetAnchors({0, 1}, {1, 1}).SetPivot({0.5f, 1}).SetSizeDelta({0, 100});
+    bar.GetGameObject().AddComponent<Image>("");
+    canvas.ApplyScreenSize(scene.ScreenSize());
+    UiBatch batch;
+    batch.AddCanvas(canvas, nullptr, sprites, nullptr);
+    ASSERT_EQ(batch.QuadCount(), 2u);
+    const auto& v = batch.Vertices();
+    // Vertices bottom-left, top-left, top-right per triangle pair: the first and third.
+    EXPECT_NEAR(v[0].position.x, 0, 1e-3f);
+    EXPECT_NEAR(v[0].position.y, 0, 1e-3f);
+    EXPECT_NEAR(v[2].position.x, 1170, 1e-3f);
+    EXPECT_NEAR(v[2].position.y, 2532, 1e-3f);
+    // The bar along the canvas's top ends under the notch, 141 pixels down (y up here).
+    const float scale = 1170.0f / 720;
+    EXPECT_NEAR(v[6 + 2].position.y, 2532 - 141, 1e-2f);
+    EXPECT_NEAR(v[6 + 0].position.y, 2532 - 141 - 100 * scale, 1e-2f);
+    EXPECT_NEAR(v[6 + 2].position.x, 1170, 1e-2f);
+}
+
 TEST_F(UiBatchTest, ButtonsTintTheirGraphicsAndMissingSpritesAreNamed) {
     auto& img = AddImage("no_such_sprite", {100, 100});
     auto& button = img.GetGameObject().AddComponent<Button>();

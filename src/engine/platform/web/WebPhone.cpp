@@ -65,7 +65,9 @@ EM_JS(void, engine_phone_keep_awake, (int awake), {
 });
 
 EM_JS(int, engine_phone_can_vibrate, (), {
-    return typeof navigator.vibrate === 'function' ? 1 : 0;
+    // A computer's browser may offer the call with no motor behind it: a touch screen is the
+    // sign of a phone or a tablet.
+    return typeof navigator.vibrate === 'function' && navigator.maxTouchPoints > 0 ? 1 : 0;
 });
 
 EM_JS(void, engine_phone_vibrate, (int ms), {

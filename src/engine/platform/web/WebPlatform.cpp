@@ -214,12 +214,13 @@ void WebPlatform::UpdateSize() {
     const vec2 size(std::max(1.0, std::round(cssW * ratio)),
                     std::max(1.0, std::round(cssH * ratio)));
     _cssSize = vec2(cssW, cssH);
-    const vec2 scale = size / _cssSize;
-    _safeArea = {static_cast<float>(engine_web_safe_area_inset(3)) * scale.x,
-                 static_cast<float>(engine_web_safe_area_inset(0)) * scale.y,
-                 static_cast<float>(engine_web_safe_area_inset(1)) * scale.x,
-                 static_cast<float>(engine_web_safe_area_inset(2)) * scale.y};
     if (size != _size) {
+        // The insets change with the screen's shape (a turn of the phone): read them then.
+        const vec2 scale = size / _cssSize;
+        _safeArea = {static_cast<float>(engine_web_safe_area_inset(3)) * scale.x,
+                     static_cast<float>(engine_web_safe_area_inset(0)) * scale.y,
+                     static_cast<float>(engine_web_safe_area_inset(1)) * scale.x,
+                     static_cast<float>(engine_web_safe_area_inset(2)) * scale.y};
         _size = size;
         emscripten_set_canvas_element_size(_options.canvas.c_str(), int(size.x), int(size.y));
     }
