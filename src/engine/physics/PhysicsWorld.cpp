@@ -201,6 +201,7 @@ void PhysicsWorld::Impl::WriteBack(Rigidbody::Impl& b, float dt) {
     r.setWorldTransform(back);
     b.endPose = back;
     b.seenMatrix = t.LocalToWorldMatrix();
+    b.seenVersion = t.WorldVersion();
 }
 
 void PhysicsWorld::Impl::UpdateTriggers() {
@@ -239,7 +240,9 @@ void PhysicsWorld::SetLayerCollision(int layerA, int layerB, bool collide) {
     };
     set(layerA, layerB);
     set(layerB, layerA);
-    _impl->registry.refilter = true;
+    // Pairs already found are judged again; an empty world has none (a scene sets its layers
+    // before its first step, and its level's thousands of colliders are not added twice).
+    if (_impl->world.getNumCollisionObjects() > 0) _impl->registry.refilter = true;
 }
 
 bool PhysicsWorld::LayersCollide(int layerA, int layerB) const {
