@@ -253,6 +253,8 @@ void Scene::Frame(float realDelta) {
     RenderSystems();
     DestroyDue();
     FlushDestroyed();
+    for (std::size_t i = 0; i < _systems.size(); ++i)
+        Guard("end of frame", [&] { _systems[i]->EndFrame(); });
 }
 
 void Scene::DispatchPointers() {

@@ -18,6 +18,9 @@ public:
     virtual void LateUpdate() {}
     /// Frame step 7.
     virtual void Render() {}
+    /// Frame step 9, after the objects destroyed in the frame are freed: work that would
+    /// otherwise fall on the next frame's first step (a level built this frame) can be done here.
+    virtual void EndFrame() {}
     /// An object is about to be freed (its components' OnDestroy already ran).
     virtual void OnObjectDestroyed(GameObject& /*object*/) {}
 };

@@ -38,6 +38,7 @@ void BodyRegistry::AddCollider(Collider::Impl& c) {
     c.body = nullptr;
     c.chainSignature = 0;
     colliders.push_back(&c);
+    ++added;
     bindingDirty = true;
 }
 
@@ -384,6 +385,7 @@ void BodyRegistry::Refilter() {
 }
 
 void BodyRegistry::Prepare() {
+    added = 0;
     const std::uint64_t hv = scene.HierarchyVersion();
     if (bindingDirty || hv != hierarchyVersion) {
         Rebind(bindingDirty);

@@ -58,6 +58,7 @@ struct BodyRegistry {
     bool dimsDirty = true;
     std::uint64_t hierarchyVersion = ~0ull;
     std::uint32_t nextId = 1;
+    std::size_t added = 0;  // colliders added since the last Prepare
     float worldMinDim = 0;  // the thinnest collider's smallest extent
 };
 

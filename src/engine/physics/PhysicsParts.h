@@ -38,6 +38,8 @@ inline constexpr unsigned MaxObjects = 32767;
 inline constexpr float DefaultFriction = 0.6f;
 // A seen version no transform has: the matrix is compared again at the next sync.
 inline constexpr std::uint64_t NotSeen = ~0ull;
+// Colliders added in one frame from which they are put into the broadphase at the frame's end.
+inline constexpr std::size_t BulkColliders = 64;
 inline constexpr float DefaultAngularDamping = 0.05f;
 inline const vec3 DefaultGravity{0.0f, -9.81f, 0.0f};
 

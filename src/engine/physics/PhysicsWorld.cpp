@@ -226,6 +226,10 @@ void PhysicsWorld::FixedStep(float dt) {
     _impl->Step(dt);
 }
 
+void PhysicsWorld::EndFrame() {
+    if (_impl->registry.added >= BulkColliders) _impl->registry.Prepare();
+}
+
 bool PhysicsWorld::CheckSphere(const vec3& center, float radius, LayerMask mask,
                                bool includeTriggers) {
     return !_impl->triggers.Query(center, radius, mask, includeTriggers, true).empty();

@@ -26,6 +26,9 @@ public:
     /// One physics step: bring Bullet up to date with the transforms, simulate `dt` seconds,
     /// write dynamic bodies back, then tell triggers what entered and left.
     void FixedStep(float dt) override;
+    /// Colliders added in bulk this frame (a level built) go into the broadphase now, in the
+    /// frame that built them, rather than in the next frame's first step.
+    void EndFrame() override;
 
     bool CheckSphere(const vec3& center, float radius, LayerMask mask = AllLayers,
                      bool includeTriggers = true);

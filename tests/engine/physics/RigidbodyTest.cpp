@@ -124,6 +124,26 @@ TEST_F(PhysicsTest, KinematicBodyAtRestMovesAgainWhenItOrItsParentMoves) {
     }
 }
 
+// A floor of many tiles built in one frame goes into the broadphase at that frame's end; moved
+// before the first step, the tiles are where they were moved to, for the balls that fall on them.
+TEST_F(PhysicsTest, FloorBuiltInBulkIsWhereItWasMovedBeforeTheFirstStep) {
+    for (const int tiles : {4, 200}) {
+        SCOPED_TRACE(tiles);
+        const float z = tiles > 4 ? 30.0f : 0.0f;
+        GameObject& floor = scene.CreateObject("floor");
+        floor.GetTransform().SetPosition({0, -10, z});
+        for (int i = 0; i < tiles; ++i)
+            Box("tile", {float(i % 20) - 10, -10.5f, z + float(i / 20)}, {1, 1, 1}, false,
+                &floor.GetTransform());
+        GameObject& ball = Ball("ball", {-10, 2, z}, 0.5f);  // over the first tile
+        Body(ball, false);
+        platform.Step();  // built: the tiles are in the world from here
+        floor.GetTransform().SetPosition({0, 0, z});
+        platform.RunSeconds(2.0f);
+        EXPECT_NEAR(ball.GetTransform().Position().y, 0.5f, 0.05f);
+    }
+}
+
 TEST_F(PhysicsTest, KinematicToDynamicAndBack) {
     Ground();
     GameObject& box = Box("box", {0, 4, 0}, {1, 1, 1});
