@@ -5,7 +5,8 @@
 # buyers a level may have among them; limits-shops: those shops and buyers, the rest cash). Each
 # level is generated here, checked by the game's own loader, and run for 120 and for 1,200 frames
 # on the same seed; the figures are the game's own --stats (simulation milliseconds a frame: mean,
-# p99) and the wall time of the whole run (level build included).
+# p99; and the whole frame's, which also holds the frame's destruction and end-of-frame work) and
+# the wall time of the whole run (level build included).
 #   bench/frame_levels.sh [GAME_BINARY] [LEVEL...]
 # GAME_BINARY defaults to build/release/trolley-dash; LEVEL picks some of road6, road48,
 # limits-mix, limits-shops (default all). FRAMES="120 1200", SEED=1, ROUNDS=3 (each figure is
@@ -91,7 +92,7 @@ make_level() {
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-printf '%-13s %7s %8s %8s %8s %9s\n' level frames mean_ms p99_ms p99/mean wall_s
+printf '%-13s %7s %8s %8s %8s %9s %9s %9s\n' level frames mean_ms p99_ms p99/mean frame_mean frame_p99 wall_s
 for level in "${levels[@]}"; do
     content="$work/$level"
     mkdir -p "$content/levels"
@@ -108,10 +109,13 @@ for level in "${levels[@]}"; do
             end=$(date +%s%N)
             mean=$(sed -n 's/.*"sim_ms_mean":\([0-9.]*\).*/\1/p' <<<"$line")
             p99=$(sed -n 's/.*"sim_ms_p99":\([0-9.]*\).*/\1/p' <<<"$line")
-            echo "$mean $p99 $(((end - start) / 1000000))" >>"$work/runs"
+            fmean=$(sed -n 's/.*"frame_ms_mean":\([0-9.]*\).*/\1/p' <<<"$line")
+            fp99=$(sed -n 's/.*"frame_ms_p99":\([0-9.]*\).*/\1/p' <<<"$line")
+            echo "$mean $p99 $(((end - start) / 1000000)) $fmean $fp99" >>"$work/runs"
         done
         awk -v l="$level" -v n="$n" -v m="$(cut -d' ' -f1 "$work/runs" | median)" \
             -v p="$(cut -d' ' -f2 "$work/runs" | median)" -v w="$(cut -d' ' -f3 "$work/runs" | median)" \
-            'BEGIN { printf "%-13s %7d %8.2f %8.2f %8.1f %9.2f\n", l, n, m, p, (m > 0 ? p / m : 0), w / 1000 }'
+            -v fm="$(cut -d' ' -f4 "$work/runs" | median)" -v fp="$(cut -d' ' -f5 "$work/runs" | median)" \
+            'BEGIN { printf "%-13s %7d %8.2f %8.2f %8.1f %9.2f %9.2f %9.2f\n", l, n, m, p, (m > 0 ? p / m : 0), fm, fp, w / 1000 }'
     done
 done
