@@ -59,6 +59,7 @@ void BodyRegistry::AddBody(Rigidbody::Impl& b) {
     b.body->setWorldTransform(pose);
     b.body->setInterpolationWorldTransform(pose);
     b.lastPose = b.target = b.sweepFrom = b.endPose = pose;
+    ++b.targetWrites;
     b.resting = false;
     b.seenMatrix = glm::mat4(0.0f);
     b.seenVersion = NotSeen;
@@ -334,6 +335,7 @@ void BodyRegistry::SwitchMotion(Rigidbody::Impl& b) {
     btVector3 velocity(0, 0, 0);
     if (b.owner->IsKinematic()) {
         b.lastPose = b.target = b.sweepFrom = b.body->getWorldTransform();
+        ++b.targetWrites;
         b.resting = false;
     } else {
         const Transform& t = b.owner->GetTransform();
@@ -464,6 +466,7 @@ void BodyRegistry::SyncBody(Rigidbody::Impl& b) {
     if (b.owner->IsKinematic()) {
         // Queries see the transform's pose; the step starts again from lastPose.
         b.target = pose;
+        ++b.targetWrites;
         if (!SamePose(r.getWorldTransform(), pose)) {
             r.setWorldTransform(pose);
             if (b.inWorld) world.updateSingleAabb(&r);

@@ -149,6 +149,12 @@ struct Rigidbody::Impl {
     // Kinematic: the last step found it where it was (lastPose) with no motion at all; while its
     // poses and velocities stay so, a step has nothing to do for it.
     bool resting = false;
+    // Kinematic: counts new targets. A body found at rest remembers this count and Bullet's
+    // revision of it (bumped by every setter of its poses and velocities); while both stand, it
+    // is still at rest without comparing its poses again.
+    std::uint64_t targetWrites = 0;
+    std::uint64_t quietTargetWrites = NotSeen;
+    int quietRevision = 0;
     Impl* carrier = nullptr;  // dynamic: nearest ancestor body, when it is kinematic
     // Rider: the carrier's velocity at the rider that its Bullet velocity holds on top of its
     // own motion relative to the carrier (world axes).

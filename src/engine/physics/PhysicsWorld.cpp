@@ -111,13 +111,20 @@ void PhysicsWorld::Impl::MoveKinematicBodies(float dt) {
 // it (a good held on a stand): the step would compute the same zero motion from the same poses,
 // set what is already set and hand the broadphase the box it has. Its proxy is left alone, so the
 // tree counts it among the fixed ones.
-static bool StillAtRest(const Rigidbody::Impl& b, float dt) {
+static bool StillAtRest(Rigidbody::Impl& b, float dt) {
     const btRigidBody& r = *b.body;
+    if (!b.resting || dt <= 0) return false;
+    // Nothing gave it a new target or set its poses or velocities since it was last found so.
+    if (b.quietTargetWrites == b.targetWrites && b.quietRevision == r.getUpdateRevisionInternal())
+        return true;
     const btVector3 zero(0, 0, 0);
-    return b.resting && dt > 0 && SamePose(b.target, b.lastPose) &&
-           SamePose(r.getWorldTransform(), b.target) &&
-           SamePose(r.getInterpolationWorldTransform(), b.target) &&
-           r.getLinearVelocity() == zero && r.getAngularVelocity() == zero;
+    const bool still = SamePose(b.target, b.lastPose) &&
+                       SamePose(r.getWorldTransform(), b.target) &&
+                       SamePose(r.getInterpolationWorldTransform(), b.target) &&
+                       r.getLinearVelocity() == zero && r.getAngularVelocity() == zero;
+    b.quietTargetWrites = still ? b.targetWrites : NotSeen;
+    b.quietRevision = r.getUpdateRevisionInternal();
+    return still;
 }
 
 void PhysicsWorld::Impl::MoveKinematic(Rigidbody::Impl& b, float dt) {
