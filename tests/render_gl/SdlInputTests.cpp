@@ -87,7 +87,7 @@ protected:
         _sdl = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
         if (_sdl) push = reinterpret_cast<PushEvent>(dlsym(_sdl, "SDL_PushEvent"));
         if (!push) GTEST_SKIP() << "SDL_PushEvent not found in the SDL the backend opened";
-        platform.Step(scene);  // the window's own start-up events
+        platform.RunFrame();  // the window's own start-up events
         log.events.clear();
     }
     void TearDown() override {
@@ -106,7 +106,7 @@ protected:
 TEST_P(SdlInput, OnlyTheSteeringPointerReachesTheScene) {
     const InputCase& c = GetParam();
     for (SDL_Event e : c.events) ASSERT_EQ(push(&e), 1);
-    platform.Step(scene);
+    platform.RunFrame();
     ASSERT_EQ(log.events.size(), c.expected.size());
     for (std::size_t i = 0; i < c.expected.size(); ++i) {
         SCOPED_TRACE("event " + std::to_string(i));
