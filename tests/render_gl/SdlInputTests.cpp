@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Scene.h"
+#include "engine/platform/PlatformContract.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "render_gl/OffscreenWindow.h"
 
@@ -18,15 +19,7 @@ using engine::PointerEvent;
 using engine::vec2;
 using Type = PointerEvent::Type;
 
-/// Keeps every pointer event the scene hands to its systems, and takes none.
-class PointerLog : public engine::SceneSystem {
-public:
-    bool OnPointer(const PointerEvent& event) override {
-        events.push_back(event);
-        return false;
-    }
-    std::vector<PointerEvent> events;
-};
+using contract::PointerLog;
 
 SDL_Event Button(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
     SDL_Event e{};

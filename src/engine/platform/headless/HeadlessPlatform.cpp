@@ -36,6 +36,10 @@ void HeadlessPlatform::RunSeconds(float seconds) {
     Step(frames);
 }
 
+void HeadlessPlatform::Mouse(PointerEvent::Type type, glm::vec2 position) {
+    DevicePointer(type, Source::Mouse, 0, position);
+}
+
 void HeadlessPlatform::Touch(PointerEvent::Type type, std::int64_t finger, glm::vec2 position) {
     DevicePointer(type, Source::Finger, finger, position);
 }

@@ -39,7 +39,9 @@ public:
 
     bool RunFrame() override;
 
-    /// A finger of a touch screen, as a phone's platform hands it on: `finger` names it.
+    /// The device's own pointer events, as a window's or phone's platform hands them on: the
+    /// mouse's left button, and the fingers of a touch screen (`finger` names one).
+    void Mouse(PointerEvent::Type type, glm::vec2 position);
     void Touch(PointerEvent::Type type, std::int64_t finger, glm::vec2 position);
     /// The app goes to the background (true) or comes back, as a phone's or window's would.
     void SetInBackground(bool background);
