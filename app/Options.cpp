@@ -57,11 +57,18 @@ struct FlagValue {
 
 enum class FlagKind { Switch, Whole, Real, Path, Address, Size };
 
-/// One row of the command line: a flag, what its value must be and where it goes. A flag
-/// is a row here and a line in UsageText; nothing else reads the command line.
+/// Whether the page's address takes the flag too (?name=value): the run's length, seed, frame
+/// rate, autopilot, figures and render scale do; what names files, windows or the page's own
+/// settings does not.
+enum class OnPage { No, Yes };
+
+/// One row of the command line and of the page's address: a flag, what its value must be and
+/// where it goes. A flag is a row here and a line in UsageText; nothing else reads the command
+/// line or the address.
 struct Flag {
     std::string_view name;
     FlagKind kind;
+    OnPage onPage = OnPage::No;
     double min = 0;  // the range of a Whole or Real value, both ends included
     double max = 0;
     const char* needs = "";  // what the value must be, for the error: "a frame rate ..."
@@ -72,38 +79,40 @@ struct Flag {
 constexpr double MaxWhole = 18446744073709551615.0;
 
 const Flag Flags[] = {
-    {"--help", FlagKind::Switch, 0, 0, "", [](Options& o, const FlagValue&) { o.help = true; },
-     "-h"},
-    {"--headless", FlagKind::Switch, 0, 0, "",
+    {"--help", FlagKind::Switch, OnPage::No, 0, 0, "",
+     [](Options& o, const FlagValue&) { o.help = true; }, "-h"},
+    {"--headless", FlagKind::Switch, OnPage::No, 0, 0, "",
      [](Options& o, const FlagValue&) { o.headless = true; }},
-    {"--autoplay", FlagKind::Switch, 0, 0, "",
+    {"--autoplay", FlagKind::Switch, OnPage::Yes, 0, 0, "",
      [](Options& o, const FlagValue&) { o.autoplay = true; }},
-    {"--stats", FlagKind::Switch, 0, 0, "", [](Options& o, const FlagValue&) { o.stats = true; }},
-    {"--fps", FlagKind::Real, 1, 1000, "a frame rate from 1 to 1000",
+    {"--stats", FlagKind::Switch, OnPage::Yes, 0, 0, "",
+     [](Options& o, const FlagValue&) { o.stats = true; }},
+    {"--fps", FlagKind::Real, OnPage::Yes, 1, 1000, "a frame rate from 1 to 1000",
      [](Options& o, const FlagValue& v) { o.fps = static_cast<float>(v.real); }},
-    {"--autoplay-skill", FlagKind::Real, 0, 1, "a skill from 0 to 1",
+    {"--autoplay-skill", FlagKind::Real, OnPage::Yes, 0, 1, "a skill from 0 to 1",
      [](Options& o, const FlagValue& v) { o.autoplaySkill = static_cast<float>(v.real); }},
-    {"--render-scale", FlagKind::Real, 0.5, 1, "a scale from 0.5 to 1",
+    {"--render-scale", FlagKind::Real, OnPage::Yes, 0.5, 1, "a scale from 0.5 to 1",
      [](Options& o, const FlagValue& v) { o.renderScale = static_cast<float>(v.real); }},
-    {"--window", FlagKind::Size, 64, 8192, "a size WxH in pixels, 64 to 8192 each way",
+    {"--window", FlagKind::Size, OnPage::No, 64, 8192, "a size WxH in pixels, 64 to 8192 each way",
      [](Options& o, const FlagValue& v) {
          o.windowWidth = static_cast<int>(v.width);
          o.windowHeight = static_cast<int>(v.height);
      }},
-    {"--levels", FlagKind::Whole, 1, std::numeric_limits<int>::max(),
+    {"--levels", FlagKind::Whole, OnPage::Yes, 1, std::numeric_limits<int>::max(),
      "a whole number of levels, 1 or more",
      [](Options& o, const FlagValue& v) { o.levels = static_cast<int>(v.whole); }},
-    {"--frames", FlagKind::Whole, 1, MaxWhole, "a whole number of frames, 1 or more",
+    {"--frames", FlagKind::Whole, OnPage::Yes, 1, MaxWhole, "a whole number of frames, 1 or more",
      [](Options& o, const FlagValue& v) { o.frames = v.whole; }},
-    {"--seed", FlagKind::Whole, 0, MaxWhole, "a whole number from 0 to 18446744073709551615",
+    {"--seed", FlagKind::Whole, OnPage::Yes, 0, MaxWhole,
+     "a whole number from 0 to 18446744073709551615",
      [](Options& o, const FlagValue& v) { o.seed = v.whole; }},
-    {"--data-dir", FlagKind::Path, 0, 0, "a path",
+    {"--data-dir", FlagKind::Path, OnPage::No, 0, 0, "a path",
      [](Options& o, const FlagValue& v) { o.dataDir = v.text; }},
-    {"--content", FlagKind::Path, 0, 0, "a path",
+    {"--content", FlagKind::Path, OnPage::No, 0, 0, "a path",
      [](Options& o, const FlagValue& v) { o.contentDir = v.text; }},
-    {"--screenshot", FlagKind::Path, 0, 0, "a path",
+    {"--screenshot", FlagKind::Path, OnPage::No, 0, 0, "a path",
      [](Options& o, const FlagValue& v) { o.screenshot = v.text; }},
-    {"--analytics-url", FlagKind::Address, 0, 0, "an http:// or https:// address",
+    {"--analytics-url", FlagKind::Address, OnPage::No, 0, 0, "an http:// or https:// address",
      [](Options& o, const FlagValue& v) { o.analyticsUrl = v.text; }},
 };
 
@@ -213,6 +222,19 @@ Options ParseOptions(const std::vector<std::string>& args) {
     if (o.headless && !o.frames && !o.levels)
         throw UsageError{"--headless needs --frames N or --levels N to know when to stop"};
     return o;
+}
+
+Options ParseUrlOptions(const std::vector<UrlParameter>& parameters) {
+    std::vector<std::string> args;
+    for (const UrlParameter& p : parameters) {
+        const std::string name = "--" + p.name;
+        const Flag* flag = FindFlag(name);
+        if (!flag || flag->onPage == OnPage::No || flag->name != name) continue;
+        // ?autoplay is the switch; ?seed= with no value is a seed without one, an error.
+        args.push_back(flag->kind == FlagKind::Switch && p.value.empty() ? name
+                                                                         : name + "=" + p.value);
+    }
+    return ParseOptions(args);
 }
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #pragma once
-// The command line of trolley-dash: what each flag means and how it is read.
+// The command line of trolley-dash and the page's address: what each flag means and how it is
+// read.
 
 #include <cstdint>
 #include <optional>
@@ -22,7 +23,9 @@ struct Options {
     std::optional<std::uint64_t> seed;    // empty: from the clock
     std::string screenshot;               // PNG of the last frame
     bool stats = false;
-    float renderScale = 1.0f;  // the 3D scene's share of the window's resolution, 0.5 .. 1
+    // The 3D scene's share of the window's resolution, 0.5 .. 1; none: 1 (in the browser: one
+    // that follows the frame rate).
+    std::optional<float> renderScale;
     // The window's size in pixels (headless: the window the run pretends to have); 0: 720 x 1280.
     int windowWidth = 0;
     int windowHeight = 0;
@@ -37,6 +40,19 @@ struct UsageError {
 /// Reads argv[1..]; throws UsageError on an unknown flag, a flag given twice, a missing or bad
 /// value.
 Options ParseOptions(const std::vector<std::string>& args);
+
+/// One parameter of the page's address, decoded: ?levels=2 is {"levels", "2"}, ?autoplay is
+/// {"autoplay", ""}.
+struct UrlParameter {
+    std::string name;
+    std::string value;
+};
+
+/// Reads the page's address by the command line's own rows: ?levels=2 is --levels 2, ?autoplay
+/// is --autoplay. Only the flags a page can use count (the run's length, seed, frame rate,
+/// autopilot, stats and render scale); other parameters are the page's own and left to it.
+/// Throws UsageError as ParseOptions does.
+Options ParseUrlOptions(const std::vector<UrlParameter>& parameters);
 
 /// The one reader of whole numbers on the command line: digits only, up to 2^64-1 ("60"; not
 /// " 60", "+60", "0x10", "6e1").

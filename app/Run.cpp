@@ -9,6 +9,7 @@
 #include "DataFolder.h"
 #include "GameRunner.h"
 #include "QuitSignals.h"
+#include "RunSetup.h"
 #include "content/GameSession.h"
 #include "engine/core/Report.h"
 #include "engine/core/Scene.h"
@@ -50,7 +51,7 @@ std::unique_ptr<engine::IPlatform> OpenWindow(const Options& options, engine::Sc
     }
     try {
         platform->Attach(scene);
-        platform->GetRenderer()->SetRenderScale(options.renderScale);
+        platform->GetRenderer()->SetRenderScale(options.renderScale.value_or(1.0f));
     } catch (const std::exception& e) {
         std::cerr << "trolley-dash: the renderer does not start on this display (" << e.what()
                   << "); run headless: trolley-dash --headless --autoplay --levels 1\n";
@@ -81,35 +82,25 @@ int Run(const Options& options, const content::ContentSet& content,
         std::cerr << "trolley-dash: " << engine::EscapeControlBytes(error) << "\n";
         return ExitUsage;
     }
-    const std::uint64_t seed = options.seed.value_or(
-        static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
     // The scene outlives the platform, which takes its renderer off the scene as it closes.
-    engine::Scene scene(seed);
-    GameRunner::Prepare(scene);
-    std::unique_ptr<engine::IPlatform> platform;
-    float frameTime = 1.0f / 60.0f;
+    RunSetup setup(options, content);
+    engine::Scene& scene = setup.Scene();
     if (options.headless) {
         auto headless = std::make_unique<engine::HeadlessPlatform>(scene, 1.0f / options.fps);
         if (options.windowWidth > 0)
             headless->SetWindow({static_cast<float>(options.windowWidth),
                                  static_cast<float>(options.windowHeight)});
-        platform = std::move(headless);
-        frameTime = 1.0f / options.fps;
+        setup.SetPlatform(std::move(headless));
     } else {
-        platform = OpenWindow(options, scene);
-        if (!platform) return ExitRuntime;
-        if (options.autoplay) frameTime = 1.0f / options.fps;
+        std::unique_ptr<engine::IPlatform> window = OpenWindow(options, scene);
+        if (!window) return ExitRuntime;
+        setup.SetPlatform(std::move(window));
     }
     content::SessionSettings sessionSettings{*dataDir};
     sessionSettings.analytics.url = options.analyticsUrl;
-    sessionSettings.analytics.version = GameRunner::Version();
     // A save goes only into the folder this game holds.
     sessionSettings.saveCheck = [&lock] { return lock->StillHeld(); };
-    content::GameSession session(scene, content, sessionSettings);
-    Options played = options;  // the seed drawn from the clock, for the autopilot's own draws
-    played.seed = seed;
-    GameRunner runner(played, content.game.horizontalSpeed, scene, *platform, session, frameTime,
-                      launched);
+    GameRunner& runner = setup.Start(sessionSettings, launched);
     // Once asked, a quit stays asked: the level build that heard it ends early, and the run
     // loop ends the run after that frame.
     bool quit = false;

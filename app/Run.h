@@ -6,13 +6,10 @@
 #include <chrono>
 
 #include "Options.h"
+#include "RunSetup.h"
 #include "content/ContentData.h"
 
 namespace app {
-
-constexpr int ExitRuntime = 1;
-constexpr int ExitUsage = 2;
-constexpr int ExitContent = 3;
 
 class QuitSignals;
 

@@ -37,8 +37,12 @@ for scene in clear quad boxes; do
     "$boxes" "$scene" 2>/dev/null | sed -n "s/^RESULT .*mean_ms=\([0-9.]*\) p99_ms=\([0-9.]*\).*/$scene \1 \2/p"
 done
 rm -rf "$work/run$round" && cp -r "$work/save" "$work/run$round"
-"$game" --autoplay --seed 1 --levels 1 --data-dir "$work/run$round" --stats "$@" 2>/dev/null |
-    sed -n 's/.*"frame_ms_mean":\([0-9.]*\),"frame_ms_p99":\([0-9.]*\).*"draw_calls_per_frame":\([0-9.]*\),"first_frame_ms":\([0-9.]*\).*/level12 \1 \2 \3 \4/p'
+"$game" --autoplay --seed 1 --levels 1 --data-dir "$work/run$round" --stats "$@" 2>/dev/null \
+    >"$work/level$round"
+# The level line names the level played: index 11 is the twelfth.
+grep -q '"level":11,' "$work/level$round" || echo "round $round did not play the twelfth level" >&2
+sed -n 's/.*"frame_ms_mean":\([0-9.]*\),"frame_ms_p99":\([0-9.]*\).*"draw_calls_per_frame":\([0-9.]*\),"first_frame_ms":\([0-9.]*\).*/level12 \1 \2 \3 \4/p' \
+    "$work/level$round"
 ROUND
 chmod +x "$work/round.sh"
 for r in $(seq "$rounds"); do

@@ -19,11 +19,8 @@ add_custom_command(
 add_custom_target(web_font DEPENDS ${TD_FONT_SUBSET})
 
 file(GLOB_RECURSE web_content CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
-add_executable(trolley-dash-web ${CMAKE_SOURCE_DIR}/app/web/WebMain.cpp
-               ${CMAKE_SOURCE_DIR}/app/Options.cpp ${CMAKE_SOURCE_DIR}/app/LevelLine.cpp
-               ${CMAKE_SOURCE_DIR}/app/GameRunner.cpp ${CMAKE_SOURCE_DIR}/app/Stats.cpp
-               ${CMAKE_SOURCE_DIR}/app/LineOutput.cpp)
-target_compile_definitions(trolley-dash-web PRIVATE TD_VERSION="${PROJECT_VERSION}")
+# The page's main on the app library: the same setup, flags and run loop as the command line's.
+add_executable(trolley-dash-web ${CMAKE_SOURCE_DIR}/app/web/WebMain.cpp)
 # The home-screen icons, painted from the game's sprites by a small tool run under node.
 add_executable(trolley-dash-icons ${CMAKE_SOURCE_DIR}/app/web/WebIcons.cpp)
 target_link_libraries(trolley-dash-icons PRIVATE game engine_render)
@@ -38,9 +35,7 @@ add_custom_command(
 add_custom_target(web_icons DEPENDS ${TD_ICONS})
 
 add_dependencies(trolley-dash-web web_font web_icons)
-target_link_libraries(trolley-dash-web PRIVATE game engine_web)
-# GameRunner.cpp is compiled here too, with the version app_core gets.
-target_compile_definitions(trolley-dash-web PRIVATE TD_VERSION="${PROJECT_VERSION}")
+target_link_libraries(trolley-dash-web PRIVATE app_core engine_web)
 # The page's own files are in LINK_DEPENDS too: the copy and the service worker's hashes below
 # run after the link.
 set(TD_PAGE_SOURCES ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest

@@ -16,6 +16,7 @@
 
 #include "../GameRunner.h"
 #include "../Options.h"
+#include "../RunSetup.h"
 #include "content/Autopilot.h"
 #include "content/ContentError.h"
 #include "content/ContentLoader.h"
@@ -31,15 +32,14 @@
 namespace {
 
 // clang-format off
-EM_JS(char*, td_web_url_flags, (), {
-    // "?autoplay&levels=2&seed=7" -> "--autoplay\n--levels=2\n--seed=7"
-    var keep = ['autoplay', 'levels', 'frames', 'seed', 'fps', 'stats', 'render-scale'];
-    var flags = [];
+EM_JS(char*, td_web_url_parameters, (), {
+    // "?autoplay&levels=2" -> "autoplay\n\nlevels\n2": each name and value on a line of its
+    // own; a line break inside one becomes a space, which no flag's value has.
+    var lines = [];
     new URLSearchParams(window.location.search).forEach(function(value, key) {
-        if (keep.indexOf(key) < 0) return;
-        flags.push(value === "" ? '--' + key : '--' + key + '=' + value);
+        lines.push(key.split('\n').join(' '), value.split('\n').join(' '));
     });
-    var text = flags.join('\n');
+    var text = lines.join('\n');
     var size = lengthBytesUTF8(text) + 1;
     var out = _malloc(size);
     stringToUTF8(text, out, size);
@@ -72,19 +72,23 @@ EM_JS(void, td_web_show_error, (const char* text), {
 });
 // clang-format on
 
-std::vector<std::string> UrlFlags() {
-    char* text = td_web_url_flags();
-    std::vector<std::string> flags;
-    std::string all = text;
+/// The page's address parameters, in order.
+std::vector<app::UrlParameter> UrlParameters() {
+    char* text = td_web_url_parameters();
+    const std::string all = text;
     std::free(text);
+    std::vector<std::string> lines;
     std::size_t start = 0;
-    while (start < all.size()) {
+    while (start <= all.size() && !all.empty()) {
         std::size_t end = all.find('\n', start);
         if (end == std::string::npos) end = all.size();
-        flags.push_back(all.substr(start, end - start));
+        lines.push_back(all.substr(start, end - start));
         start = end + 1;
     }
-    return flags;
+    std::vector<app::UrlParameter> parameters;
+    for (std::size_t i = 0; i + 1 < lines.size(); i += 2)
+        parameters.push_back({lines[i], lines[i + 1]});
+    return parameters;
 }
 
 /// The save the page found in the browser's storage, as JSON ("null" when there is none).
@@ -108,35 +112,33 @@ void Fail(const std::string& message) {
 
 /// Everything the running page keeps: it lives until the tab closes.
 struct WebGame {
-    app::Options options;
     content::ContentSet content;
-    std::unique_ptr<engine::Scene> scene;
-    std::unique_ptr<engine::WebPlatform> platform;
-    std::unique_ptr<content::GameSession> session;
-    std::unique_ptr<app::GameRunner> runner;
+    std::unique_ptr<app::RunSetup> setup;
+    engine::WebPlatform* platform = nullptr;  // the setup's
     std::string storedSave = "null";
 
     /// One animation frame of the run loop; at its end the exit path runs (the save).
     bool Frame() {
-        const bool go = runner->Frame();
-        if (!go) runner->Finish();
+        const bool go = setup->Runner().Frame();
+        if (!go) setup->Runner().Finish();
         // The screen stays on while a run goes on; in the menus and end screens it may dim.
-        platform->SetKeepAwake(go && session->View().running);
+        platform->SetKeepAwake(go && setup->Session().View().running);
         Publish(!go);
         return go;
     }
 
-    int Balance() const {
-        const PlayerWallet* wallet = scene->FindFirstObjectOfType<PlayerWallet>();
+    int Balance() {
+        const PlayerWallet* wallet = setup->Scene().FindFirstObjectOfType<PlayerWallet>();
         return wallet ? wallet->AmountMoney() : 0;
     }
 
     /// What the page shows of the game to scripts (tests, figures): Module.tdState.
     void Publish(bool done) {
-        const content::AutopilotView view = session->View();
+        const content::AutopilotView view = setup->Session().View();
         int level = -1;
         for (std::size_t i = 0; i < content.levels.size(); ++i)
             if (&content.levels[i] == view.level) level = static_cast<int>(i);
+        const auto vibrations = setup->Scene().GetOrAddSystem<engine::Haptics>().Pulses();
         std::string json =
             "{\"frames\":" + std::to_string(platform->Frames()) +
             ",\"level\":" + std::to_string(level) +
@@ -145,7 +147,7 @@ struct WebGame {
             ",\"playerX\":" + std::to_string(view.playerX) + ",\"storedSave\":" + storedSave +
             ",\"drawCalls\":" + std::to_string(platform->DrawCalls()) +
             ",\"balance\":" + std::to_string(Balance()) +
-            ",\"vibrations\":" + std::to_string(scene->GetOrAddSystem<engine::Haptics>().Pulses()) +
+            ",\"vibrations\":" + std::to_string(vibrations) +
             ",\"done\":" + (done ? "true" : "false") + "}";
         td_web_publish(json.c_str());
     }
@@ -156,24 +158,22 @@ struct WebGame {
 int main() {
     const auto launched = std::chrono::steady_clock::now();
     auto* game = new WebGame;  // the page's lifetime
+    app::Options options;
     try {
-        game->options = app::ParseOptions(UrlFlags());
+        options = app::ParseUrlOptions(UrlParameters());
     } catch (const app::UsageError& e) {
         Fail("trolley-dash: " + e.message);
-        return 2;
+        return app::ExitUsage;
     }
     try {
         game->content = content::LoadContent("/content");
     } catch (const content::ContentError& e) {
         Fail(std::string("trolley-dash: bad content: ") + e.what());
-        return 3;
+        return app::ExitContent;
     }
-    const app::Options& o = game->options;
-    const std::uint64_t seed = o.seed.value_or(
-        static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
-    game->scene = std::make_unique<engine::Scene>(seed);
-    app::GameRunner::Prepare(*game->scene);
-    game->platform = std::make_unique<engine::WebPlatform>(*game->scene);
+    game->setup = std::make_unique<app::RunSetup>(options, game->content);
+    auto platform = std::make_unique<engine::WebPlatform>(game->setup->Scene());
+    game->platform = platform.get();
     engine::WebOptions web;
     web.app = app::GameRunner::Identity();
     // ?scale=S draws at S pixels per CSS pixel at most; ?aa=0 turns multisampling off.
@@ -182,31 +182,27 @@ int main() {
     web.antialias = td_web_url_number("aa", 1) != 0;
     // ?render-scale=S draws the world at S times the canvas's resolution; without it the scale
     // follows the frame rate.
-    if (td_web_url_number("render-scale", 0) > 0) web.renderScale = o.renderScale;
+    if (options.renderScale) web.renderScale = *options.renderScale;
     // An autoplayed run steps the game like the headless one, so its level lines match.
-    if (o.autoplay) web.fixedDelta = 1.0f / o.fps;
-    if (!game->platform->Open(web)) {
-        Fail(game->platform->Error());
-        return 1;
+    if (options.autoplay) web.fixedDelta = 1.0f / options.fps;
+    if (!platform->Open(web)) {
+        Fail(platform->Error());
+        return app::ExitRuntime;
     }
     try {
-        game->platform->Attach();
+        platform->Attach();
     } catch (const std::exception& e) {
         Fail(std::string("trolley-dash: the renderer does not start in this browser (") + e.what() +
              ")");
-        return 1;
+        return app::ExitRuntime;
     }
+    game->setup->SetPlatform(std::move(platform));
     game->storedSave = StoredSave();
     content::SessionSettings sessionSettings{engine::WebPlatform::DataDir};
     char* analyticsUrl = td_web_analytics_url();
     sessionSettings.analytics.url = analyticsUrl;
     std::free(analyticsUrl);
-    sessionSettings.analytics.version = app::GameRunner::Version();
-    game->session =
-        std::make_unique<content::GameSession>(*game->scene, game->content, sessionSettings);
-    game->runner = std::make_unique<app::GameRunner>(
-        game->options, game->content.game.horizontalSpeed, *game->scene, *game->platform,
-        *game->session, o.autoplay ? 1.0f / o.fps : 1.0f / 60.0f, launched);
+    game->setup->Start(sessionSettings, launched);
     game->platform->Loop([game] { return game->Frame(); });
     return 0;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Small scenes for the trading tests: the game's goods and cart (from the shipped content and the
-// player template), shops and buyers with their zones and boards, on the headless backend.
+// Small scenes for the trading tests: the game's goods, cart, shops and buyers (from the shipped
+// content, the player template and a test level's template), on the headless backend.
 
 #include <gtest/gtest.h>
 
@@ -41,14 +41,15 @@ namespace cargotest {
 
 using namespace engine;
 
-/// Goods data with a test's name and price, its goods built by the template of a shipped kind
-/// (the tomatoes' for `tomatoes`, else another's): the game's body, collider, layer and look.
+/// The first kind of goods in items.json that is (or is not) tomatoes.
 inline const content::ItemDef& ShippedKind(bool tomatoes = false) {
     for (const content::ItemDef& def : testsupport::ShippedContent().items)
         if ((def.component == "Tomatoes") == tomatoes) return def;
     throw std::logic_error("no shipped goods of that component");
 }
 
+/// Goods data with a test's name and price, its goods built by the template of a shipped kind
+/// (the tomatoes' for `tomatoes`, else another's): the game's body, collider, layer and look.
 inline std::shared_ptr<const ItemData> MakeData(std::string name, int price,
                                                 bool tomatoes = false) {
     static const content::ItemCatalog catalog =
@@ -96,36 +97,33 @@ struct ShopParts {
     Image* picture = nullptr;
 };
 
-/// A shop beside the road whose zone spans the road: `zoneLength` units along z from `at`.
+/// The level template of a test level with this one object, its goods `data`: the game's shop or
+/// buyer with its zone, stall or character and boards.
+inline GameObject& BuildLevelObject(Scene& scene, const content::LevelObject& object,
+                                    const std::shared_ptr<const ItemData>& data) {
+    content::ItemCatalog catalog{{data->ItemName(), data}};
+    GameObject& level =
+        scene.Instantiate(content::MakeLevelTemplate(testsupport::TestLevel(0, {object}), catalog));
+    return level.FindChild("Objects")->GetTransform().Children().front()->GetGameObject();
+}
+
+/// A shop on the side of the road that `at.x` is on, its zone from `at.z` over `zoneLength`
+/// units of z. The zone lies across the middle of the road, where the tests' cart runs.
 inline ShopParts BuildShop(Scene& scene, const vec3& at, std::shared_ptr<const ItemData> data,
                            float zoneLength = 20) {
+    content::LevelObject o;
+    o.type = content::ObjectType::Shop;
+    o.side = at.x < 0 ? content::Side::Left : content::Side::Right;
+    o.z = at.z + zoneLength / 2;
+    o.item = data->ItemName();
+    o.length = zoneLength;
+    GameObject& root = BuildLevelObject(scene, o, data);
     ShopParts parts;
-    Template tpl("shop", [&](Scene& s, Transform* parent) -> GameObject& {
-        GameObject& shop = s.CreateObject("shop", parent);
-        shop.GetTransform().SetPosition(at);
-        GameObject& zone = s.CreateObject("zone", &shop.GetTransform());
-        zone.GetTransform().SetLocalPosition({-at.x, 1.5f, zoneLength / 2});
-        BoxCollider& box = zone.AddComponent<BoxCollider>();
-        box.SetTrigger(true);
-        box.SetSize({8, 4, zoneLength});
-        parts.zone = &zone.AddComponent<ShopSellZone>();
-        GameObject& stand = s.CreateObject("stand", &shop.GetTransform());
-        parts.stand = &stand.AddComponent<ItemsStand>();
-        GameObject& board = s.CreateObject("board", &shop.GetTransform());
-        board.GetTransform().SetLocalPosition({0, 3, 0});
-        parts.price = &ui::CreateWorldLabel(s, "price", board.GetTransform(), vec3(0));
-        parts.picture = &board.AddComponent<Image>();
-        auto& display = board.AddComponent<ShopDisplay>();
-        display.SetItemPrice(parts.price);
-        display.SetItemSprite(parts.picture);
-        parts.shop = &shop.AddComponent<Shop>();
-        parts.shop->SetShopSellZone(parts.zone);
-        parts.shop->SetItemData(data);
-        parts.shop->SetItemsStand(parts.stand);
-        parts.shop->SetShopDisplay(&display);
-        return shop;
-    });
-    scene.Instantiate(tpl);
+    parts.shop = root.GetComponent<Shop>();
+    parts.stand = root.FindChild("Stand")->GetComponent<ItemsStand>();
+    parts.zone = root.FindChild("Sell zone")->GetComponent<ShopSellZone>();
+    parts.price = root.FindChild("Price board")->GetComponent<Text>();
+    parts.picture = root.FindChild("Icon")->GetComponent<Image>();
     return parts;
 }
 
@@ -140,48 +138,28 @@ struct BuyerParts {
     Transform* reception = nullptr;
 };
 
-/// A buyer beside the road at `at` whose zone spans the road over `zoneLength` units of z.
+/// A buyer on the side of the road that `at.x` is on, at `at.z`, its zone `zoneLength` units of
+/// z long across the middle of the road, where the tests' cart runs.
 inline BuyerParts BuildBuyer(Scene& scene, const vec3& at, int orderPrice, int amount,
                              std::shared_ptr<const ItemData> data, float zoneLength = 6) {
+    content::LevelObject o;
+    o.type = content::ObjectType::Buyer;
+    o.side = at.x < 0 ? content::Side::Left : content::Side::Right;
+    o.z = at.z;
+    o.item = data->ItemName();
+    o.price = orderPrice;
+    o.amount = amount;
+    o.length = zoneLength;
+    GameObject& root = BuildLevelObject(scene, o, data);
     BuyerParts parts;
-    Template tpl("buyer", [&](Scene& s, Transform* parent) -> GameObject& {
-        GameObject& buyer = s.CreateObject("buyer", parent);
-        buyer.GetTransform().SetPosition(at);
-        parts.animator = &buyer.AddComponent<Animator>();
-        parts.animator->DefineBool(Buyer::Carrying);
-        parts.body = &buyer.AddComponent<MeshRenderer>(MeshShape::Capsule);
-        GameObject& zone = s.CreateObject("zone", &buyer.GetTransform());
-        zone.GetTransform().SetLocalPosition({-at.x, 1.5f, 0});
-        BoxCollider& box = zone.AddComponent<BoxCollider>();
-        box.SetTrigger(true);
-        box.SetSize({8, 4, zoneLength});
-        auto& buyerZone = zone.AddComponent<BuyerZone>();
-        GameObject& reception = s.CreateObject("hands", &buyer.GetTransform());
-        reception.GetTransform().SetLocalPosition({0, 1.2f, 0.4f});
-        parts.reception = &reception.GetTransform();
-        GameObject& board = s.CreateObject("board", &buyer.GetTransform());
-        parts.count = &ui::CreateWorldLabel(s, "count", board.GetTransform(), vec3(0, 3, 0));
-        parts.count->SetColor({1, 1, 1, 1});
-        GameObject& picture = s.CreateObject("picture", &board.GetTransform());
-        parts.picture = &picture.AddComponent<Image>();
-        GameObject& smile = s.CreateObject("smile", &board.GetTransform());
-        parts.smile = &smile.AddComponent<Image>();
-        parts.display = &board.AddComponent<BuyerDisplay>();
-        parts.display->SetCountHeader(parts.count);
-        parts.display->SetItem(parts.picture);
-        parts.display->SetSmile(parts.smile);
-        parts.display->SetSpriteSmiles({"smile_a", "smile_b", "smile_c"});
-        parts.buyer = &buyer.AddComponent<Buyer>();
-        parts.buyer->SetOrderPrice(orderPrice);
-        parts.buyer->SetAmountItems(amount);
-        parts.buyer->SetItemData(data);
-        parts.buyer->SetBuyerZone(&buyerZone);
-        parts.buyer->SetBuyerDisplay(parts.display);
-        parts.buyer->SetReceptionPoint(parts.reception);
-        parts.buyer->SetMeshRenderer(parts.body);
-        return buyer;
-    });
-    scene.Instantiate(tpl);
+    parts.buyer = root.GetComponent<Buyer>();
+    parts.display = root.FindChild("Board")->GetComponent<BuyerDisplay>();
+    parts.count = root.FindChild("Count")->GetComponent<Text>();
+    parts.picture = root.FindChild("Picture")->GetComponent<Image>();
+    parts.smile = root.FindChild("Smile")->GetComponent<Image>();
+    parts.animator = root.GetComponent<Animator>();
+    parts.body = root.FindChild("Torso")->GetComponent<MeshRenderer>();
+    parts.reception = &root.FindChild("Reception point")->GetTransform();
     return parts;
 }
 

@@ -135,8 +135,10 @@ TEST_F(Shops, CartDrivenThroughAFullShopAtSpeed) {
     int inBed = 0;
     for (Item* g : c.Items()) {
         const vec3 p = g->GetTransform().LocalPosition();
-        // Between the walls and below their top at 1.7: goods may lie on one another.
-        if (!g->IsHeld() && std::abs(p.x) < 1.2f && p.y > 0 && p.y < 1.7f) ++inBed;
+        // Inside the cart, between its walls and below their top: goods may lie on one another.
+        if (!g->IsHeld() && std::abs(p.x) < content::CartInsideMax.x &&
+            p.y > content::CartInsideMin.y && p.y < content::CartInsideMax.y)
+            ++inBed;
     }
     EXPECT_EQ(inBed, 28);
 }

@@ -44,14 +44,14 @@ TEST_F(CargoScene, CartDrivenThroughShopsAndBuyersTradesEndToEnd) {
     EXPECT_EQ(free.count->GetText(), "Free");
     EXPECT_EQ(cart.label->GetText(), "$-112");
 
-    // The 23 apples left rode the whole way in the bed.
+    // The 23 apples left rode the whole way inside the cart.
     platform.RunSeconds(1);
     for (Item* g : c.Items()) {
         const vec3 p = g->GetTransform().LocalPosition();
         EXPECT_FALSE(g->IsHeld());
-        EXPECT_LT(std::abs(p.x), 1.25f);
-        EXPECT_GT(p.y, 0.0f);
-        EXPECT_LT(p.y, 1.2f);
+        EXPECT_LT(std::abs(p.x), content::CartInsideMax.x);
+        EXPECT_GT(p.y, content::CartInsideMin.y);
+        EXPECT_LT(p.y, content::CartInsideMax.y);
     }
     EXPECT_EQ(scene.Errors().Count(), 0u);
 }

@@ -47,6 +47,7 @@ GameScene::GameScene(std::uint64_t seed)
       wallet(scene.CreateObject("Wallet").AddComponent<PlayerWallet>()),
       screens(BuildScreens(scene, {&wallet})),
       touch(screens.touchSurface->GetGameObject().AddComponent<TouchHandler>()),
+      // The overlay's component without its bands: the session paints those, no test looks.
       boost(scene.CreateObject("Boost speed effect").AddComponent<BoostSpeedEffect>()),
       _catalog(content::MakeItemCatalog(ShippedContent().items)) {
     content::SetLayerCollisions(scene);

@@ -96,6 +96,7 @@ struct World : testsupport::GameScene {
         Load(cargo);
     }
 
+    // The session's camera rig without lenses and sky: these tests check which view is shown.
     void BuildCamera() {
         GameObject& rig = scene.CreateObject("camera rig");
         runCamera =

@@ -37,8 +37,7 @@ struct Track : PlayerFixture {
         tracktest::Pile pile;
         ItemTransmitter transmitter;
         for (int price : prices)
-            transmitter.TransmittingItem(tracktest::Good(scene, {3, 1, 0}, 0.5f, price), pile,
-                                         Cart());
+            transmitter.TransmittingItem(SpawnGood({3, 1, 0}, price), pile, Cart());
         platform.RunSeconds(0.6f);
     }
     /// A trigger box across the road at `z`.

@@ -37,6 +37,7 @@ namespace {
 /// test levels of 2, 3 and 4 platforms.
 struct Game : ::testing::Test, testsupport::GameScene {
     fs::path dir;
+    // The session's camera rig without lenses and sky: these tests check whom the views follow.
     GameObject& rig = scene.CreateObject("Camera rig");
     VirtualCamera& vcam1 =
         scene.CreateObject("vcam 1", &rig.GetTransform()).AddComponent<VirtualCamera>();

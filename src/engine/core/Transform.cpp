@@ -20,6 +20,9 @@ Transform::~Transform() {
 void Transform::MarkDirty() {
     if (_worldDirty) return;  // descendants of a dirty transform are dirty already
     _worldDirty = true;
+    // A clean transform has clean parents, so any later move of it or of a parent comes through
+    // here: the count changes with every world matrix that differs from one read before.
+    ++_worldVersion;
     for (Transform* c : _children) c->MarkDirty();
 }
 

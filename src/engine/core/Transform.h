@@ -64,6 +64,10 @@ public:
 
     /// Counts changes to this transform's own local values; lets systems notice outside moves.
     std::uint64_t Version() const { return _version; }
+    /// Changes whenever LocalToWorldMatrix may have changed (this transform or a parent moved,
+    /// or it was re-parented). Read it after LocalToWorldMatrix: while the two are unchanged the
+    /// matrix read is still the world matrix, so a watcher can skip what did not move.
+    std::uint64_t WorldVersion() const { return _worldVersion; }
 
 private:
     void MarkDirty();
@@ -77,6 +81,7 @@ private:
     mutable glm::mat4 _world{1.0f};
     mutable bool _worldDirty = true;
     std::uint64_t _version = 0;
+    std::uint64_t _worldVersion = 0;
 };
 
 }  // namespace engine

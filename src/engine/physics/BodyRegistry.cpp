@@ -59,8 +59,10 @@ void BodyRegistry::AddBody(Rigidbody::Impl& b) {
     b.body->setWorldTransform(pose);
     b.body->setInterpolationWorldTransform(pose);
     b.lastPose = b.target = b.sweepFrom = b.endPose = pose;
+    ++b.targetWrites;
     b.resting = false;
     b.seenMatrix = glm::mat4(0.0f);
+    b.seenVersion = NotSeen;
     b.kinematicLinear = b.kinematicAngular = btVector3(0, 0, 0);
     b.smoothed = false;
     b.carrier = nullptr;
@@ -195,6 +197,7 @@ void BodyRegistry::Attach(Collider::Impl& c, Role role, Rigidbody::Impl* b) {
     const glm::mat4& m = c.owner->GetTransform().LocalToWorldMatrix();
     o->setWorldTransform(PoseOf(m, c.owner->Center()));
     c.seenMatrix = m;
+    c.seenVersion = c.owner->GetTransform().WorldVersion();
     o->setActivationState(ISLAND_SLEEPING);
     c.object = std::move(o);
     world.addCollisionObject(c.object.get(), btBroadphaseProxy::StaticFilter,
@@ -216,6 +219,7 @@ void BodyRegistry::Readd(Collider::Impl& c) {
     const glm::mat4& m = c.owner->GetTransform().LocalToWorldMatrix();
     c.object->setWorldTransform(PoseOf(m, c.owner->Center()));
     c.seenMatrix = m;
+    c.seenVersion = c.owner->GetTransform().WorldVersion();
     world.addCollisionObject(c.object.get(), btBroadphaseProxy::StaticFilter,
                              btBroadphaseProxy::AllFilter);
     world.updateSingleAabb(c.object.get());  // the broadphase keeps no AABB until told
@@ -232,6 +236,7 @@ void BodyRegistry::Reshape(Collider::Impl& c) {
     const glm::mat4& m = c.owner->GetTransform().LocalToWorldMatrix();
     c.object->setWorldTransform(PoseOf(m, c.owner->Center()));
     c.seenMatrix = m;
+    c.seenVersion = c.owner->GetTransform().WorldVersion();
     world.updateSingleAabb(c.object.get());
 }
 
@@ -322,6 +327,7 @@ void BodyRegistry::UpdateChildPoses(Rigidbody::Impl& b) {
 
 void BodyRegistry::SwitchMotion(Rigidbody::Impl& b) {
     b.seenMatrix = glm::mat4(0.0f);
+    b.seenVersion = NotSeen;
     b.touched = true;
     const bool was = b.inWorld;
     if (was) world.removeRigidBody(b.body.get());
@@ -329,6 +335,7 @@ void BodyRegistry::SwitchMotion(Rigidbody::Impl& b) {
     btVector3 velocity(0, 0, 0);
     if (b.owner->IsKinematic()) {
         b.lastPose = b.target = b.sweepFrom = b.body->getWorldTransform();
+        ++b.targetWrites;
         b.resting = false;
     } else {
         const Transform& t = b.owner->GetTransform();
@@ -385,8 +392,12 @@ void BodyRegistry::Prepare() {
     }
     for (Collider::Impl* c : colliders) {
         if (c->role == Role::None) continue;
-        const glm::mat4& m = c->owner->GetTransform().LocalToWorldMatrix();
-        if (!c->shapeDirty && m != c->seenMatrix && !NearlyEqual(ScaleOf(m), c->shapeScale))
+        const Transform& t = c->owner->GetTransform();
+        // Nothing moved it since it was last seen: the matrix is the one seen.
+        const bool still = t.WorldVersion() == c->seenVersion;
+        const glm::mat4& m = still ? c->seenMatrix : t.LocalToWorldMatrix();
+        if (!c->shapeDirty && !still && m != c->seenMatrix &&
+            !NearlyEqual(ScaleOf(m), c->shapeScale))
             c->shapeDirty = true;
         const int layer = c->owner->GetGameObject().Layer();
         const bool layerChanged = layer != c->layer;
@@ -400,7 +411,10 @@ void BodyRegistry::Prepare() {
         } else if (layerChanged && c->object) {
             Readd(*c);
         }
-        if (c->role == Role::Child) c->seenMatrix = m;
+        if (c->role == Role::Child && !still) {
+            c->seenMatrix = t.LocalToWorldMatrix();
+            c->seenVersion = t.WorldVersion();
+        }
     }
     for (Rigidbody::Impl* b : bodies) {
         const int layer = b->owner->GetGameObject().Layer();
@@ -425,7 +439,10 @@ void BodyRegistry::Prepare() {
 }
 
 void BodyRegistry::SyncObject(Collider::Impl& c) {
-    const glm::mat4& m = c.owner->GetTransform().LocalToWorldMatrix();
+    const Transform& t = c.owner->GetTransform();
+    if (t.WorldVersion() == c.seenVersion) return;  // an idle collider costs one comparison
+    const glm::mat4& m = t.LocalToWorldMatrix();
+    c.seenVersion = t.WorldVersion();
     if (m == c.seenMatrix) return;
     c.seenMatrix = m;
     c.object->setWorldTransform(PoseOf(m, c.owner->Center()));
@@ -438,14 +455,18 @@ void BodyRegistry::SyncObject(Collider::Impl& c) {
 void BodyRegistry::SyncBody(Rigidbody::Impl& b) {
     Transform& t = b.owner->GetTransform();
     // A body nothing moved (a good held on a stand) costs one comparison.
+    const bool rewritten = !b.owner->IsKinematic() && t.Version() != b.writtenVersion;
+    if (t.WorldVersion() == b.seenVersion && !rewritten) return;
     const glm::mat4& m = t.LocalToWorldMatrix();
-    if (m == b.seenMatrix && (b.owner->IsKinematic() || t.Version() == b.writtenVersion)) return;
+    b.seenVersion = t.WorldVersion();
+    if (m == b.seenMatrix && !rewritten) return;
     b.seenMatrix = m;
     const btTransform pose = PoseOf(m, vec3(0));
     btRigidBody& r = *b.body;
     if (b.owner->IsKinematic()) {
         // Queries see the transform's pose; the step starts again from lastPose.
         b.target = pose;
+        ++b.targetWrites;
         if (!SamePose(r.getWorldTransform(), pose)) {
             r.setWorldTransform(pose);
             if (b.inWorld) world.updateSingleAabb(&r);

@@ -36,6 +36,8 @@ inline constexpr int MaxSweepSamples = 256;
 // it, adding one is an error the step reports.
 inline constexpr unsigned MaxObjects = 32767;
 inline constexpr float DefaultFriction = 0.6f;
+// A seen version no transform has: the matrix is compared again at the next sync.
+inline constexpr std::uint64_t NotSeen = ~0ull;
 inline constexpr float DefaultAngularDamping = 0.05f;
 inline const vec3 DefaultGravity{0.0f, -9.81f, 0.0f};
 
@@ -98,7 +100,8 @@ struct Collider::Impl {
     bool shapeDirty = true;
     std::unique_ptr<btCollisionObject> object;  // Static and Trigger: an object of its own
     int layer = 0;
-    glm::mat4 seenMatrix{0.0f};  // world matrix at the last sync
+    glm::mat4 seenMatrix{0.0f};           // world matrix at the last sync
+    std::uint64_t seenVersion = NotSeen;  // the transform's WorldVersion when seenMatrix was read
     std::uint64_t chainSignature = 0;
     std::uint64_t chainVersion = 0;  // Child: versions of the transforms between it and its body
     int childIndex = -1;
@@ -146,6 +149,12 @@ struct Rigidbody::Impl {
     // Kinematic: the last step found it where it was (lastPose) with no motion at all; while its
     // poses and velocities stay so, a step has nothing to do for it.
     bool resting = false;
+    // Kinematic: counts new targets. A body found at rest remembers this count and Bullet's
+    // revision of it (bumped by every setter of its poses and velocities); while both stand, it
+    // is still at rest without comparing its poses again.
+    std::uint64_t targetWrites = 0;
+    std::uint64_t quietTargetWrites = NotSeen;
+    int quietRevision = 0;
     Impl* carrier = nullptr;  // dynamic: nearest ancestor body, when it is kinematic
     // Rider: the carrier's velocity at the rider that its Bullet velocity holds on top of its
     // own motion relative to the carrier (world axes).
@@ -157,7 +166,8 @@ struct Rigidbody::Impl {
     bool saved = false;
     std::uint64_t carrierSignature = 0;
     std::uint64_t writtenVersion = 0;
-    glm::mat4 seenMatrix{0.0f};  // world matrix at the last sync (zero: sync it next time)
+    glm::mat4 seenMatrix{0.0f};           // world matrix at the last sync (zero: sync it next time)
+    std::uint64_t seenVersion = NotSeen;  // the transform's WorldVersion when seenMatrix was read
     float minDim = 0;
     bool moved = false;    // kinematic: moved in this step
     bool touched = false;  // moved or reshaped since triggers were last judged

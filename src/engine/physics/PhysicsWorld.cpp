@@ -111,13 +111,20 @@ void PhysicsWorld::Impl::MoveKinematicBodies(float dt) {
 // it (a good held on a stand): the step would compute the same zero motion from the same poses,
 // set what is already set and hand the broadphase the box it has. Its proxy is left alone, so the
 // tree counts it among the fixed ones.
-static bool StillAtRest(const Rigidbody::Impl& b, float dt) {
+static bool StillAtRest(Rigidbody::Impl& b, float dt) {
     const btRigidBody& r = *b.body;
+    if (!b.resting || dt <= 0) return false;
+    // Nothing gave it a new target or set its poses or velocities since it was last found so.
+    if (b.quietTargetWrites == b.targetWrites && b.quietRevision == r.getUpdateRevisionInternal())
+        return true;
     const btVector3 zero(0, 0, 0);
-    return b.resting && dt > 0 && SamePose(b.target, b.lastPose) &&
-           SamePose(r.getWorldTransform(), b.target) &&
-           SamePose(r.getInterpolationWorldTransform(), b.target) &&
-           r.getLinearVelocity() == zero && r.getAngularVelocity() == zero;
+    const bool still = SamePose(b.target, b.lastPose) &&
+                       SamePose(r.getWorldTransform(), b.target) &&
+                       SamePose(r.getInterpolationWorldTransform(), b.target) &&
+                       r.getLinearVelocity() == zero && r.getAngularVelocity() == zero;
+    b.quietTargetWrites = still ? b.targetWrites : NotSeen;
+    b.quietRevision = r.getUpdateRevisionInternal();
+    return still;
 }
 
 void PhysicsWorld::Impl::MoveKinematic(Rigidbody::Impl& b, float dt) {
@@ -201,6 +208,7 @@ void PhysicsWorld::Impl::WriteBack(Rigidbody::Impl& b, float dt) {
     r.setWorldTransform(back);
     b.endPose = back;
     b.seenMatrix = t.LocalToWorldMatrix();
+    b.seenVersion = t.WorldVersion();
 }
 
 void PhysicsWorld::Impl::UpdateTriggers() {
@@ -239,7 +247,9 @@ void PhysicsWorld::SetLayerCollision(int layerA, int layerB, bool collide) {
     };
     set(layerA, layerB);
     set(layerB, layerA);
-    _impl->registry.refilter = true;
+    // Pairs already found are judged again; an empty world has none (a scene sets its layers
+    // before its first step, and its level's thousands of colliders are not added twice).
+    if (_impl->world.getNumCollisionObjects() > 0) _impl->registry.refilter = true;
 }
 
 bool PhysicsWorld::LayersCollide(int layerA, int layerB) const {

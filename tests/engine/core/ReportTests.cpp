@@ -18,9 +18,7 @@ TEST(EscapeControlBytes, ShowsEveryControlByteEscapedAndKeepsTheRest) {
         {"line\nnext\r\t", "line\\x0anext\\x0d\\x09"},  // one message stays one line
         {std::string("nul\0byte", 8), "nul\\x00byte"},
         {"del\x7f", "del\\x7f"},
-        {"\xc2\x9b"
-         "31m",
-         "\\xc2\\x9b31m"},  // the one-byte CSI, as UTF-8
+        {std::string("\xc2\x9b") + "31m", "\\xc2\\x9b31m"},  // the one-byte CSI, as UTF-8
         {"caf\xc3\xa9 \xe6\x97\xa5 \xc2\xa0", "caf\xc3\xa9 \xe6\x97\xa5 \xc2\xa0"},  // kept
         {"\\x1b", "\\x1b"},
     };

@@ -81,3 +81,71 @@ TEST(Transform, DestroyedChildLeavesParentList) {
     scene.Frame(0.016f);
     EXPECT_EQ(p.ChildCount(), 0u);
 }
+
+// A watcher that reads the world matrix and its WorldVersion skips the transform while the
+// version stands; each way of moving it must change the version, however many moves come
+// between two reads and whether or not a parent was read in between.
+TEST(Transform, WorldVersionChangesWithEveryWorldMove) {
+    struct Case {
+        const char* what;
+        void (*move)(Transform& grand, Transform& parent, Transform& self, Transform& other);
+        bool sameWorld = false;  // the move keeps the world placement
+    };
+    const Case cases[] = {
+        {"own position",
+         [](Transform&, Transform&, Transform& s, Transform&) {
+             s.SetLocalPosition({0, 1, 0});
+         }},
+        {"own rotation",
+         [](Transform&, Transform&, Transform& s, Transform&) {
+             s.SetEulerAngles({0, 30, 0});
+         }},
+        {"own scale",
+         [](Transform&, Transform&, Transform& s, Transform&) {
+             s.SetLocalScale({2, 1, 1});
+         }},
+        {"parent moved",
+         [](Transform&, Transform& p, Transform&, Transform&) {
+             p.SetPosition({0, 0, 5});
+         }},
+        {"grandparent turned",
+         [](Transform& g, Transform&, Transform&, Transform&) {
+             g.SetEulerAngles({0, 90, 0});
+         }},
+        {"parent moved twice, read between",
+         [](Transform&, Transform& p, Transform&, Transform&) {
+             p.SetPosition({0, 0, 5});
+             (void)p.LocalToWorldMatrix();
+             p.SetPosition({0, 0, 6});
+         }},
+        {"grandparent moved while the parent was dirty",
+         [](Transform& g, Transform& p, Transform&, Transform&) {
+             p.SetPosition({0, 0, 5});
+             g.SetPosition({3, 0, 0});
+         }},
+        {"re-parented, world kept",
+         [](Transform&, Transform&, Transform& s, Transform& o) { s.SetParent(&o, true); }, true},
+        {"re-parented, local kept",
+         [](Transform&, Transform&, Transform& s, Transform& o) { s.SetParent(&o, false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene scene;
+        Transform& g = scene.CreateObject("g").GetTransform();
+        Transform& p = scene.CreateObject("p", &g).GetTransform();
+        Transform& s = scene.CreateObject("s", &p).GetTransform();
+        Transform& o = scene.CreateObject("o").GetTransform();
+        o.SetPosition({7, 0, 0});
+        s.SetLocalPosition({0, 0, 1});
+        const glm::mat4 seen = s.LocalToWorldMatrix();
+        const std::uint64_t version = s.WorldVersion();
+        (void)s.LocalToWorldMatrix();
+        (void)o.LocalToWorldMatrix();
+        EXPECT_EQ(s.WorldVersion(), version) << "reading is not a move";
+        c.move(g, p, s, o);
+        EXPECT_NE(s.WorldVersion(), version);
+        if (!c.sameWorld) {
+            EXPECT_NE(s.LocalToWorldMatrix(), seen);
+        }
+    }
+}

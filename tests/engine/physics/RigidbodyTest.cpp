@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 #include "PhysicsFixture.h"
 
@@ -87,6 +88,40 @@ TEST_F(PhysicsTest, MovingKinematicBodyWakesASleepingBodyItRunsInto) {
     mover.velocity = {4, 0, 0};
     platform.RunSeconds(2.0f);
     EXPECT_GT(crate.GetTransform().Position().x, 4.0f);
+}
+
+// A kinematic body that has stood still long enough to be skipped by the step must start again
+// at its first move, whether its own transform moves or a parent carries it (two lanes apart).
+TEST_F(PhysicsTest, KinematicBodyAtRestMovesAgainWhenItOrItsParentMoves) {
+    Box("ground", {0, -0.5f, 0}, {40, 1, 60});
+    struct Lane {
+        Rigidbody* kin;
+        StepMover* mover;
+        GameObject* crate;
+    };
+    std::vector<Lane> lanes;
+    for (const bool byParent : {false, true}) {
+        const float z = byParent ? 20.0f : 0.0f;
+        GameObject& holder = scene.CreateObject(byParent ? "holder" : "unused holder");
+        GameObject& pusher =
+            Box("pusher", {-3, 0.75f, z}, {1, 1.5f, 3}, false, &holder.GetTransform());
+        Rigidbody& kin = Body(pusher, true, false);
+        auto& mover = (byParent ? holder : pusher).AddComponent<StepMover>();
+        GameObject& crate = Box("crate", {0, 0.5f, z}, {1, 1, 1});
+        Body(crate, false);
+        lanes.push_back({&kin, &mover, &crate});
+    }
+    platform.RunSeconds(3.0f);
+    for (const Lane& l : lanes) {
+        EXPECT_EQ(l.kin->Velocity(), vec3(0));
+        l.mover->velocity = {4, 0, 0};
+    }
+    platform.RunSeconds(1.0f);
+    for (std::size_t i = 0; i < lanes.size(); ++i) {
+        SCOPED_TRACE(i == 0 ? "own transform moves" : "parent moves");
+        EXPECT_NEAR(lanes[i].kin->Velocity().x, 4.0f, 1e-3f);
+        EXPECT_GT(lanes[i].crate->GetTransform().Position().x, 1.5f);  // shoved by the pusher
+    }
 }
 
 TEST_F(PhysicsTest, KinematicToDynamicAndBack) {
