@@ -106,8 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::Values(Leaving::AppEvents, Leaving::WindowEvents),
                        ::testing::ValuesIn(contract::LoadCases())),
     [](const ::testing::TestParamInfo<std::tuple<Leaving, contract::Case>>& p) {
-        return std::string(std::get<0>(p.param) == Leaving::AppEvents ? "App" : "Window") +
-               "_" + std::get<1>(p.param).name;
+        return std::string(std::get<0>(p.param) == Leaving::AppEvents ? "App" : "Window") + "_" +
+               std::get<1>(p.param).name;
     });
 
 // A desktop window that loses the focus is still on the screen: the game runs on.
