@@ -3,7 +3,8 @@
 // service worker the earlier ones left): the menu, a tap and a drag, a hidden page, an
 // autoplayed level, the save over a reload and a browser restart, the installable app, offline
 // play, a new build, a lost GL context, the analytics upload, the frame rate of an autoplayed
-// level and of the heaviest one, and every screen shape with its steering. The page is served
+// level and of the heaviest one, every screen shape with its steering, and the platform cases
+// every backend passes. The page is served
 // from a copy of the build, so a case can change it as a new build would. Screenshots go into
 // the build folder.
 //   node tests/web/browser-test.js BUILD_DIR [NATIVE_BINARY] [CASE_PATTERN]
@@ -752,6 +753,75 @@ testCase('safe area', async (t) => {
   }
   check(orange.off > 500 && orange.on === 0, 'the buttons keep out of the notch the page reports',
     `orange pixels under the notch: ${orange.off} without insets, ${orange.on} with`);
+});
+
+// The cases every platform backend passes (the native tests run the same table), on the page's
+// own event path: DOM mouse and touch events on the canvas and the page hidden and shown, each
+// case in a browser context of its window's size. What the platform hands the scene, how often
+// it paused and the time scale it left are read off what the page reports.
+const CONTRACT = JSON.parse(fs.readFileSync(path.join(repo, 'tests/engine/platform/contract-cases.json'), 'utf8')).cases;
+
+// One device event on the canvas, at window pixels (the context's CSS pixels at 1x); `held`
+// names the fingers down before it, which it updates.
+const deviceEvent = (page, step, held) => page.evaluate(({ step, held }) => {
+  const words = step.split(' ');
+  const finger = words[0] === 'finger' ? Number(words[1]) : -1;
+  const [type, x, y] = finger >= 0 ? words.slice(2) : words.slice(1);
+  const c = Module.canvas;
+  const r = c.getBoundingClientRect();
+  const at = { clientX: r.left + Number(x), clientY: r.top + Number(y) };
+  if (finger < 0) {
+    const name = { down: 'mousedown', move: 'mousemove', up: 'mouseup' }[type];
+    c.dispatchEvent(new MouseEvent(name, { ...at, screenX: at.clientX, screenY: at.clientY, button: 0, bubbles: true, cancelable: true }));
+    return held;
+  }
+  const touch = (id, p) => new Touch({ identifier: id, target: c, ...p, pageX: p.clientX, pageY: p.clientY, screenX: p.clientX, screenY: p.clientY });
+  const changed = touch(finger, at);
+  const others = held.filter((h) => h.id !== finger);
+  const after = type === 'up' ? others : [...others, { id: finger, p: at }];
+  const name = { down: 'touchstart', move: 'touchmove', up: 'touchend' }[type];
+  c.dispatchEvent(new TouchEvent(name, { touches: after.map((h) => touch(h.id, h.p)), targetTouches: after.map((h) => touch(h.id, h.p)),
+    changedTouches: [changed], bubbles: true, cancelable: true }));
+  return after;
+}, { step, held });
+
+// One animation frame of the browser, the game's frame in it (none while paused).
+const nextFrame = (page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+
+testCase('platform contract', async (t) => {
+  const browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: ARGS });
+  try {
+    for (const c of CONTRACT) {
+      const context = await browser.newContext({ viewport: { width: c.window[0], height: c.window[1] }, deviceScaleFactor: 1, hasTouch: true });
+      const page = await context.newPage();
+      page.on('pageerror', (e) => t.log.push('pageerror: ' + e.message));
+      try {
+        await page.goto(`${t.base}?seed=7`);
+        await waitState(page, (s) => s.frames >= 3, 60000, `the game for ${c.name}`);
+        const pausesBefore = await page.evaluate(() => { Module.enginePointerLog = []; return (Module.engineLifecycle || { pauses: 0 }).pauses; });
+        let held = [];
+        for (const step of c.do) {
+          if (step === 'frame') await nextFrame(page);
+          else if (step === 'background' || step === 'foreground') await setHidden(page, step === 'background');
+          else held = await deviceEvent(page, step, held);
+        }
+        const seen = await page.evaluate(() => Module.enginePointerLog.map(([type, x, y]) => `${['down', 'move', 'up'][type]} ${Math.round(x * 100) / 100} ${Math.round(y * 100) / 100}`));
+        check(JSON.stringify(seen) === JSON.stringify(c.see), `${c.name}: what reaches the scene`, JSON.stringify(seen));
+        const lifecycle = await page.evaluate(() => Module.engineLifecycle || { pauses: 0, timeScale: 1 });
+        check(lifecycle.pauses - pausesBefore === c.saves, `${c.name}: the background hook ran ${c.saves} time(s)`, lifecycle.pauses - pausesBefore);
+        const a = (await state(page)).frames;
+        await nextFrame(page);
+        await page.waitForTimeout(200);
+        const b = (await state(page)).frames;
+        const stands = b === a && lifecycle.timeScale === 0;
+        check(stands === c.paused, `${c.name}: the game ${c.paused ? 'stands' : 'goes on'}`, `frames ${a} -> ${b}, time scale ${lifecycle.timeScale}`);
+      } finally {
+        await context.close();
+      }
+    }
+  } finally {
+    await browser.close();
+  }
 });
 
 async function main() {

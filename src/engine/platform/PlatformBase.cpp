@@ -23,7 +23,10 @@ bool PlatformBase::Steers(PointerEvent::Type type, Source source, std::int64_t f
 }
 
 void PlatformBase::Push(PointerEvent::Type type, vec2 window) {
-    _track.Push(*_scene, type, window);
+    if (auto event = _track.Next(type, window, _scene->Layout())) {
+        _scene->PushPointer(*event);
+        OnHanded(*event);
+    }
 }
 
 void PlatformBase::DevicePointer(PointerEvent::Type type, Source source, std::int64_t finger,

@@ -53,6 +53,9 @@ protected:
     /// The backend's own part of a pause (its sound, its storage) and of the way back.
     virtual void OnPause() {}
     virtual void OnResume() {}
+    /// A pointer event has been handed to the scene for its next input step (a backend may
+    /// report it to its page).
+    virtual void OnHanded(const PointerEvent& /*event*/) {}
 
     /// The backend's clock, in seconds (any origin).
     virtual double Now() const = 0;

@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "engine/core/Pointer.h"
-#include "engine/core/Scene.h"
 #include "engine/core/ScreenLayout.h"
 
 namespace engine {
@@ -26,10 +25,6 @@ public:
         p.delta = type == PointerEvent::Type::Move ? p.position - _lastInView : glm::vec2(0);
         _lastInView = p.position;
         return p;
-    }
-    /// Next, queued on `scene` for its next input step.
-    void Push(Scene& scene, PointerEvent::Type type, glm::vec2 window) {
-        if (auto e = Next(type, window, scene.Layout())) scene.PushPointer(*e);
     }
     /// The last window position given, inside the view or not.
     glm::vec2 Last() const { return _last; }

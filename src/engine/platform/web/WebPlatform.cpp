@@ -12,6 +12,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/Haptics.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/platform/web/WebAudio.h"
 #include "engine/platform/web/WebPhone.h"
 #include "engine/render/Renderer.h"
@@ -108,6 +109,16 @@ EM_JS(void, engine_web_render_scale, (double scale, int adaptive), {
 EM_JS(void, engine_web_context_event, (int lost, int ok), {
     var c = Module.engineContext || (Module.engineContext = { lost: 0, restored: 0, failed: 0 });
     if (lost) c.lost++; else if (ok) c.restored++; else c.failed++;
+});
+
+EM_JS(void, engine_web_pointer_handed, (int type, double x, double y), {
+    if (Module.enginePointerLog) Module.enginePointerLog.push([type, x, y]);
+});
+
+EM_JS(void, engine_web_lifecycle, (int paused, double timeScale), {
+    var l = Module.engineLifecycle || (Module.engineLifecycle = { pauses: 0, resumes: 0 });
+    if (paused) l.pauses++; else l.resumes++;
+    l.timeScale = timeScale;
 });
 
 EM_JS(double, engine_web_safe_area_inset, (int side), {
@@ -284,10 +295,16 @@ void WebPlatform::OnContextRestored() {
 void WebPlatform::OnPause() {
     if (_audio) _audio->SetPaused(true);
     SyncStorage();
+    engine_web_lifecycle(1, Time::TimeScale());
 }
 
 void WebPlatform::OnResume() {
     if (_audio) _audio->SetPaused(false);
+    engine_web_lifecycle(0, Time::TimeScale());
+}
+
+void WebPlatform::OnHanded(const PointerEvent& event) {
+    engine_web_pointer_handed(static_cast<int>(event.type), event.position.x, event.position.y);
 }
 
 double WebPlatform::Now() const {

@@ -99,6 +99,8 @@ private:
     /// the GL context lost); the sound goes on after.
     void OnPause() override;
     void OnResume() override;
+    /// With Module.enginePointerLog set (a test's), each event handed to the scene goes there.
+    void OnHanded(const PointerEvent& event) override;
     double Now() const override;
     void UpdateSize();
 
