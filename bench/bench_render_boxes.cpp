@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Scene.h"
@@ -82,11 +83,13 @@ int main(int argc, char** argv) {
     const char* shot = std::getenv("TD_SCREENSHOT");
     for (int f = 0; f < Warmup + Measured; ++f) {
         eye.GetTransform().Translate(vec3(0, 0, -0.05f), Space::World);
-        SdlCallbacks callbacks;
-        if (shot && f == Warmup + Measured - 1)
-            callbacks.onFrame = [&](std::uint64_t) { return platform.Screenshot(shot); };
+        if (shot && f == Warmup + Measured - 1) {
+            PlatformHooks hooks;
+            hooks.afterFrame = [&] { return platform.Screenshot(shot); };
+            platform.SetHooks(std::move(hooks));
+        }
         auto t0 = Clock::now();
-        if (!platform.Step(scene, callbacks)) break;
+        if (!platform.RunFrame()) break;
         auto t1 = Clock::now();
         if (f >= Warmup) {
             ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());

@@ -5,18 +5,13 @@
 using namespace cargotest;
 
 namespace {
-struct Goods : ::testing::Test {
-    Scene scene;
-    HeadlessPlatform platform{scene};
+struct Goods : ::testing::Test, testsupport::GameScene {
     std::shared_ptr<const ItemData> apple = MakeData("Apple", 10);
 
     Goods() {
         scene.Errors().SetPrint(false);
-        // A solid floor at y = 0 for goods to fall onto.
-        GameObject& floor = scene.CreateObject("floor");
-        floor.GetTransform().SetPosition({0, -0.5f, 0});
-        floor.AddComponent<Rigidbody>().SetKinematic(true);
-        floor.AddComponent<BoxCollider>().SetSize({20, 1, 20});
+        // The road of a test level for goods to fall onto, its top at y = 0 from z = -20 to 20.
+        SpawnLevel(testsupport::TestLevel(2)).GetTransform().SetPosition({0, 0, -20});
     }
     Item& Make(const vec3& at) {
         GameObject& o = scene.Instantiate(apple->Item());

@@ -80,7 +80,7 @@ protected:
         if (auto why = OpenOffscreen(platform, scene, 360, 640)) GTEST_SKIP() << *why;
     }
     Picture Frame(int frames = 3) {
-        for (int i = 0; i < frames; ++i) platform.Step(scene);
+        for (int i = 0; i < frames; ++i) platform.RunFrame();
         Picture p;
         // The back buffer still holds the last frame after the swap on every driver we use,
         // but draw once more without swapping to be sure.
@@ -435,7 +435,7 @@ TEST_F(RenderGl, RemadeGlObjectsDrawTheSamePicture) {
     // With its objects forgotten the renderer draws nothing.
     renderer.ForgetGlObjects(false);
     EXPECT_FALSE(renderer.HasGlObjects());
-    platform.Step(scene);
+    platform.RunFrame();
     EXPECT_EQ(renderer.LastFrame().drawCalls, 0);
     renderer.MakeGlObjects();
 }
@@ -471,7 +471,7 @@ TEST(RenderGlWindow, AWideWindowDrawsTheViewInAColumnWithTheSidesFilled) {
                      << "scale " << setting.scale << ", samples " << setting.samples);
         platform.GetRenderer()->SetRenderScale(setting.scale);
         platform.GetRenderer()->SetMultisampling(setting.samples);
-        for (int i = 0; i < 3; ++i) platform.Step(scene);
+        for (int i = 0; i < 3; ++i) platform.RunFrame();
         scene.Frame(1.0f / 60);
         Picture p;
         p.rgba = platform.GetRenderer()->ReadPixels(p.width, p.height);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Scene.h"
+#include "engine/platform/PlatformContract.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "render_gl/OffscreenWindow.h"
 
@@ -18,15 +19,7 @@ using engine::PointerEvent;
 using engine::vec2;
 using Type = PointerEvent::Type;
 
-/// Keeps every pointer event the scene hands to its systems, and takes none.
-class PointerLog : public engine::SceneSystem {
-public:
-    bool OnPointer(const PointerEvent& event) override {
-        events.push_back(event);
-        return false;
-    }
-    std::vector<PointerEvent> events;
-};
+using contract::PointerLog;
 
 SDL_Event Button(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
     SDL_Event e{};
@@ -87,7 +80,7 @@ protected:
         _sdl = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
         if (_sdl) push = reinterpret_cast<PushEvent>(dlsym(_sdl, "SDL_PushEvent"));
         if (!push) GTEST_SKIP() << "SDL_PushEvent not found in the SDL the backend opened";
-        platform.Step(scene);  // the window's own start-up events
+        platform.RunFrame();  // the window's own start-up events
         log.events.clear();
     }
     void TearDown() override {
@@ -106,7 +99,7 @@ protected:
 TEST_P(SdlInput, OnlyTheSteeringPointerReachesTheScene) {
     const InputCase& c = GetParam();
     for (SDL_Event e : c.events) ASSERT_EQ(push(&e), 1);
-    platform.Step(scene);
+    platform.RunFrame();
     ASSERT_EQ(log.events.size(), c.expected.size());
     for (std::size_t i = 0; i < c.expected.size(); ++i) {
         SCOPED_TRACE("event " + std::to_string(i));

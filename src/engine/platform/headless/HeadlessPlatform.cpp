@@ -5,14 +5,16 @@
 
 namespace engine {
 
-HeadlessPlatform::HeadlessPlatform(Scene& scene, float frameTime) : _scene(scene) {
+HeadlessPlatform::HeadlessPlatform(Scene& scene, float frameTime)
+    : PlatformBase(&scene), _scene(scene) {
     SetFrameTime(frameTime);
+    RestartClock();
 }
 
 void HeadlessPlatform::SetFrameTime(float seconds) {
     if (!(seconds > 0.0f) || seconds > 1.0f)
         throw std::out_of_range("headless frame time must be in (0, 1] seconds");
-    _frameTime = seconds;
+    SetFixedDelta(seconds);
 }
 
 void HeadlessPlatform::SetWindow(glm::vec2 drawable, Insets safeArea) {
@@ -20,32 +22,33 @@ void HeadlessPlatform::SetWindow(glm::vec2 drawable, Insets safeArea) {
 }
 
 void HeadlessPlatform::Step(int frames) {
-    for (int i = 0; i < frames; ++i) {
-        _scene.Frame(_frameTime);
-        ++_frames;
-    }
+    for (int i = 0; i < frames && !Paused(); ++i) SceneFrame(NextDelta());
 }
 
 bool HeadlessPlatform::RunFrame() {
+    if (Paused()) return true;  // nothing runs in the background
     Step();
     return AfterFrame();
 }
 
 void HeadlessPlatform::RunSeconds(float seconds) {
-    const int frames = std::max(1, static_cast<int>(std::lround(seconds / _frameTime)));
+    const int frames = std::max(1, static_cast<int>(std::lround(seconds / FixedDelta())));
     Step(frames);
 }
 
-void HeadlessPlatform::PointerDown(glm::vec2 position) {
-    _pointer.Push(_scene, PointerEvent::Type::Down, position);
+void HeadlessPlatform::Mouse(PointerEvent::Type type, glm::vec2 position) {
+    DevicePointer(type, Source::Mouse, 0, position);
 }
 
-void HeadlessPlatform::PointerMove(glm::vec2 position) {
-    _pointer.Push(_scene, PointerEvent::Type::Move, position);
+void HeadlessPlatform::Touch(PointerEvent::Type type, std::int64_t finger, glm::vec2 position) {
+    DevicePointer(type, Source::Finger, finger, position);
 }
 
-void HeadlessPlatform::PointerUp() {
-    _pointer.Push(_scene, PointerEvent::Type::Up, _pointer.Last());
+void HeadlessPlatform::SetInBackground(bool background) {
+    if (background)
+        Enter(Pause::Background);
+    else
+        Leave(Pause::Background);
 }
 
 }  // namespace engine

@@ -5,16 +5,15 @@
 #include <cstdint>
 
 #include "engine/core/Scene.h"
-#include "engine/platform/IPlatform.h"
-#include "engine/platform/PointerTrack.h"
+#include "engine/platform/PlatformBase.h"
 
 namespace engine {
 
-class HeadlessPlatform : public IPlatform {
+class HeadlessPlatform : public PlatformBase {
 public:
     explicit HeadlessPlatform(Scene& scene, float frameTime = 1.0f / 60.0f);
 
-    float FrameTime() const { return _frameTime; }
+    float FrameTime() const { return FixedDelta(); }
     /// Real seconds each frame takes on the virtual clock, in (0, 1]: above the scene's longest
     /// scaled frame a frame stands for a slow one.
     void SetFrameTime(float seconds);
@@ -24,7 +23,7 @@ public:
     /// screen size, whole.
     void SetWindow(glm::vec2 drawable, Insets safeArea = {});
 
-    /// Runs one frame, or `frames` frames.
+    /// Runs one frame, or `frames` frames; none while in the background.
     void Step(int frames = 1);
     /// Runs as many frames as `seconds` of real time take (at least one).
     void RunSeconds(float seconds);
@@ -39,19 +38,18 @@ public:
     }
 
     bool RunFrame() override;
-    std::uint64_t Frames() const override { return _frames; }
 
-    // Injected pointer input, delivered at the next frame's input step. Window pixels, y down.
-    void PointerDown(glm::vec2 position) override;
-    void PointerMove(glm::vec2 position) override;
-    void PointerUp() override;
-    glm::vec2 PointerPosition() const override { return _pointer.Last(); }
+    /// The device's own pointer events, as a window's or phone's platform hands them on: the
+    /// mouse's left button, and the fingers of a touch screen (`finger` names one).
+    void Mouse(PointerEvent::Type type, glm::vec2 position);
+    void Touch(PointerEvent::Type type, std::int64_t finger, glm::vec2 position);
+    /// The app goes to the background (true) or comes back, as a phone's or window's would.
+    void SetInBackground(bool background);
 
 private:
+    double Now() const override { return static_cast<double>(Frames()) * FixedDelta(); }
+
     Scene& _scene;
-    float _frameTime;
-    std::uint64_t _frames = 0;
-    PointerTrack _pointer;
 };
 
 }  // namespace engine

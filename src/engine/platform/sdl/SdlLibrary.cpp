@@ -22,8 +22,6 @@ namespace {
     X(Uint64, SDL_GetPerformanceCounter, (void), (), 0)                                            \
     X(Uint64, SDL_GetPerformanceFrequency, (void), (), 1)                                          \
     X(void, SDL_Delay, (Uint32 a), (a), void())                                                    \
-    X(void, SDL_free, (void* a), (a), void())                                                      \
-    X(char*, SDL_GetPrefPath, (const char* a, const char* b), (a, b), nullptr)                     \
     X(int, SDL_PollEvent, (SDL_Event * a), (a), 0)                                                 \
     X(int, SDL_WaitEventTimeout, (SDL_Event * a, int b), (a, b), 0)                                \
     X(int, SDL_GetDisplayUsableBounds, (int a, SDL_Rect* b), (a, b), -1)                           \

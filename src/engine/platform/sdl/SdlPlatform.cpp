@@ -9,7 +9,6 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Time.h"
 #include "engine/platform/sdl/SdlAudio.h"
 #include "engine/render/Font.h"
 #include "engine/render/Renderer.h"
@@ -108,16 +107,17 @@ SdlPlatform::~SdlPlatform() {
 }
 
 void SdlPlatform::Detach() {
-    if (!_scene) return;
-    if (auto* audio = _scene->GetSystem<AudioSystem>(); audio && audio->Output() == _audio.get())
+    Scene* scene = GetScene();
+    if (!scene) return;
+    if (auto* audio = scene->GetSystem<AudioSystem>(); audio && audio->Output() == _audio.get())
         audio->SetOutput(nullptr);
     if (_renderer) {
         // Its GL objects are freed now, while their context still exists and is current.
         if (_window && _context) SDL_GL_MakeCurrent(_window, static_cast<SDL_GLContext>(_context));
-        _scene->RemoveSystem(*_renderer);
+        scene->RemoveSystem(*_renderer);
         _renderer = nullptr;
     }
-    _scene = nullptr;
+    SetScene(nullptr);
 }
 
 bool SdlPlatform::Open(const SdlOptions& options) {
@@ -142,7 +142,8 @@ bool SdlPlatform::Open(const SdlOptions& options) {
         _audio = std::make_unique<SdlAudio>(options.app);
         if (!_audio->Open()) _audio.reset();
     }
-    _lastCounter = SDL_GetPerformanceCounter();
+    SetFixedDelta(options.fixedDelta);
+    RestartClock();
     return true;
 }
 
@@ -200,7 +201,7 @@ vec2 SdlPlatform::ToDrawable(float x, float y) const {
 }
 
 void SdlPlatform::Attach(Scene& scene) {
-    _scene = &scene;
+    SetScene(&scene);
     scene.SetLayout(ScreenLayout::Portrait(DrawableSize()));
     _renderer = &scene.AddSystem<Renderer>(
         scene, reinterpret_cast<Renderer::ProcLoader>(SDL_GL_GetProcAddress), _options.app,
@@ -230,116 +231,67 @@ bool SdlPlatform::Screenshot(const std::string& path) const {
     return _renderer && _renderer->SaveScreenshot(path);
 }
 
-std::string SdlPlatform::PrefPath(const std::string& organisation, const std::string& app) {
-    char* p = SDL_GetPrefPath(organisation.c_str(), app.c_str());
-    if (!p) return "";
-    std::string out = p;
-    SDL_free(p);
-    return out;
-}
-
-void SdlPlatform::EnterBackground(const SdlCallbacks& callbacks) {
-    if (_background) return;
-    _background = true;
-    _savedTimeScale = Time::TimeScale();
-    Time::SetTimeScale(0);
+void SdlPlatform::OnPause() {
     if (_audio) _audio->SetPaused(true);
-    if (_pointerDown && _scene) {
-        // A finger held while the app left lets go.
-        Push(*_scene, PointerEvent::Type::Up, _pointer.Last());
-    }
-    _pointerDown = _fingerActive = false;
-    if (callbacks.onBackground) callbacks.onBackground();
 }
 
-void SdlPlatform::LeaveBackground(const SdlCallbacks& callbacks) {
-    if (!_background) return;
-    _background = false;
-    // Only undo our own pause: the game may have changed the scale meanwhile only if it ran.
-    if (Time::TimeScale() == 0) Time::SetTimeScale(_savedTimeScale);
+void SdlPlatform::OnResume() {
     if (_audio) _audio->SetPaused(false);
-    _lastCounter = SDL_GetPerformanceCounter();
-    if (callbacks.onForeground) callbacks.onForeground();
 }
 
-void SdlPlatform::Push(Scene& scene, PointerEvent::Type type, vec2 position) {
-    _pointer.Push(scene, type, position);
-}
-
-void SdlPlatform::PointerDown(vec2 position) {
-    if (!_scene || _pointerDown || _background) return;
-    _pointerDown = true;
-    Push(*_scene, PointerEvent::Type::Down, position);
-}
-
-void SdlPlatform::PointerMove(vec2 position) {
-    if (!_scene || !_pointerDown || _fingerActive) return;
-    Push(*_scene, PointerEvent::Type::Move, position);
-}
-
-void SdlPlatform::PointerUp() {
-    if (!_scene || !_pointerDown || _fingerActive) return;
-    _pointerDown = false;
-    Push(*_scene, PointerEvent::Type::Up, _pointer.Last());
+double SdlPlatform::Now() const {
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 std::uint64_t SdlPlatform::DrawCalls() const {
     return _renderer ? static_cast<std::uint64_t>(_renderer->LastFrame().drawCalls) : 0;
 }
 
-bool SdlPlatform::RunFrame() {
-    if (!_scene) return false;
-    SdlCallbacks callbacks;
-    callbacks.onBackground = [this] { Background(); };
-    callbacks.onFrame = [this](std::uint64_t) { return AfterFrame(); };
-    return Step(*_scene, callbacks);
-}
-
-void SdlPlatform::HandleEvent(Scene& scene, const SDL_Event& e, const SdlCallbacks& callbacks) {
+void SdlPlatform::HandleEvent(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
         case SDL_APP_TERMINATING:
             _quit = true;
             break;
         case SDL_APP_WILLENTERBACKGROUND:
-            EnterBackground(callbacks);
+            Enter(Pause::Background);
             break;
         case SDL_APP_DIDENTERFOREGROUND:
-            LeaveBackground(callbacks);
+            Leave(Pause::Background);
             break;
         case SDL_WINDOWEVENT:
-            HandleWindowEvent(scene, e, callbacks);
+            HandleWindowEvent(e);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEMOTION:
         case SDL_MOUSEBUTTONUP:
-            HandleMouse(scene, e);
+            HandleMouse(e);
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP:
-            HandleFinger(scene, e);
+            HandleFinger(e);
             break;
         default:
             break;
     }
 }
 
-void SdlPlatform::HandleWindowEvent(Scene& scene, const SDL_Event& e,
-                                    const SdlCallbacks& callbacks) {
+void SdlPlatform::HandleWindowEvent(const SDL_Event& e) {
     switch (e.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
-            if (!_options.hidden) EnterBackground(callbacks);
+            if (!_options.hidden) Enter(Pause::Background);
             break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_MAXIMIZED:
-            LeaveBackground(callbacks);
+            Leave(Pause::Background);
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
-            scene.SetLayout(ScreenLayout::Portrait(DrawableSize()));
+            if (Scene* scene = GetScene()) scene->SetLayout(ScreenLayout::Portrait(DrawableSize()));
             break;
         default:
             break;
@@ -348,95 +300,58 @@ void SdlPlatform::HandleWindowEvent(Scene& scene, const SDL_Event& e,
 
 // The left mouse button is the pointer, unless a finger already holds it; SDL's mice made up
 // from touches are skipped, the finger events below carry those.
-void SdlPlatform::HandleMouse(Scene& scene, const SDL_Event& e) {
-    auto at = [&](Sint32 x, Sint32 y) {
-        return ToDrawable(static_cast<float>(x), static_cast<float>(y));
-    };
-    switch (e.type) {
-        case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
-                _pointerDown)
-                break;
-            _pointerDown = true;
-            Push(scene, PointerEvent::Type::Down, at(e.button.x, e.button.y));
-            break;
-        case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID || !_pointerDown || _fingerActive) break;
-            Push(scene, PointerEvent::Type::Move, at(e.motion.x, e.motion.y));
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
-                !_pointerDown || _fingerActive)
-                break;
-            _pointerDown = false;
-            Push(scene, PointerEvent::Type::Up, at(e.button.x, e.button.y));
-            break;
-        default:
-            break;
-    }
+void SdlPlatform::HandleMouse(const SDL_Event& e) {
+    const bool left = e.type == SDL_MOUSEMOTION || e.button.button == SDL_BUTTON_LEFT;
+    const Uint32 which = e.type == SDL_MOUSEMOTION ? e.motion.which : e.button.which;
+    if (which == SDL_TOUCH_MOUSEID || !left) return;
+    const PointerEvent::Type type = e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Type::Down
+                                    : e.type == SDL_MOUSEMOTION   ? PointerEvent::Type::Move
+                                                                  : PointerEvent::Type::Up;
+    const vec2 at =
+        e.type == SDL_MOUSEMOTION
+            ? ToDrawable(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))
+            : ToDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+    DevicePointer(type, Source::Mouse, 0, at);
 }
 
-// Only the first finger down steers; the others are ignored until it lifts.
-void SdlPlatform::HandleFinger(Scene& scene, const SDL_Event& e) {
+// Fingers come in as shares of the window.
+void SdlPlatform::HandleFinger(const SDL_Event& e) {
     const SDL_TouchFingerEvent& finger = e.tfinger;
-    vec2 d = DrawableSize();
-    vec2 at(finger.x * d.x, finger.y * d.y);
-    if (e.type == SDL_FINGERDOWN) {
-        if (_pointerDown) return;
-        _pointerDown = _fingerActive = true;
-        _fingerId = finger.fingerId;
-        Push(scene, PointerEvent::Type::Down, at);
-        return;
-    }
-    if (!_fingerActive || finger.fingerId != _fingerId) return;
-    if (e.type == SDL_FINGERUP) {
-        _pointerDown = _fingerActive = false;
-        Push(scene, PointerEvent::Type::Up, at);
-    } else {
-        Push(scene, PointerEvent::Type::Move, at);
-    }
+    const vec2 d = DrawableSize();
+    const PointerEvent::Type type = e.type == SDL_FINGERDOWN     ? PointerEvent::Type::Down
+                                    : e.type == SDL_FINGERMOTION ? PointerEvent::Type::Move
+                                                                 : PointerEvent::Type::Up;
+    DevicePointer(type, Source::Finger, finger.fingerId, vec2(finger.x * d.x, finger.y * d.y));
 }
 
-bool SdlPlatform::Step(Scene& scene, const SdlCallbacks& callbacks) {
-    if (!_window) return false;
+bool SdlPlatform::RunFrame() {
+    Scene* scene = GetScene();
+    if (!_window || !scene) return false;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) HandleEvent(scene, e, callbacks);
+    while (SDL_PollEvent(&e)) HandleEvent(e);
     if (_quit) return false;
-    if (_background) {
+    if (InBackground()) {
         // Nothing is drawn while in the background; wait for the app to come back.
-        if (SDL_WaitEventTimeout(&e, 100)) HandleEvent(scene, e, callbacks);
+        if (SDL_WaitEventTimeout(&e, 100)) HandleEvent(e);
         return !_quit;
     }
-    Uint64 now = SDL_GetPerformanceCounter();
-    float dt =
-        static_cast<float>(now - _lastCounter) / static_cast<float>(SDL_GetPerformanceFrequency());
-    _lastCounter = now;
-    // The real time as it passed: the scene caps only its scaled time, so waits in real time
-    // keep to the clock when frames are slow.
-    dt = _options.fixedDelta > 0 ? _options.fixedDelta : std::max(dt, 0.0f);
-    scene.SetLayout(ScreenLayout::Portrait(DrawableSize()));
-    scene.Frame(dt);
-    ++_frames;
-    bool go = !callbacks.onFrame || callbacks.onFrame(_frames);
+    const double start = Now();
+    const float dt = NextDelta();
+    scene->SetLayout(ScreenLayout::Portrait(DrawableSize()));
+    SceneFrame(dt);
+    const bool go = AfterFrame();
     SDL_GL_SwapWindow(_window);
     if (_glFinish) _glFinish();
-    // Cap the frame rate when vsync is off, or when a driver's vsync does not hold the loop.
-    int cap = _vsync ? 240 : _options.frameCap;
-    if (cap > 0) {
-        double frame = 1.0 / cap;
-        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) /
-                       static_cast<double>(SDL_GetPerformanceFrequency());
-        if (spent < frame) SDL_Delay(static_cast<Uint32>((frame - spent) * 1000.0));
-    }
+    CapFrameRate(start);
     return go && !_quit;
 }
 
-std::uint64_t SdlPlatform::Run(Scene& scene, const SdlCallbacks& callbacks) {
-    std::uint64_t start = _frames;
-    while (Step(scene, callbacks)) {
-    }
-    if (callbacks.onQuit) callbacks.onQuit();
-    return _frames - start;
+void SdlPlatform::CapFrameRate(double frameStart) const {
+    const int cap = _vsync ? 240 : _options.frameCap;
+    if (cap <= 0) return;
+    const double frame = 1.0 / cap;
+    const double spent = Now() - frameStart;
+    if (spent < frame) SDL_Delay(static_cast<Uint32>((frame - spent) * 1000.0));
 }
 
 }  // namespace engine

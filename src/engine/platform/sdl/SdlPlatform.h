@@ -1,24 +1,24 @@
 #pragma once
 // The real platform: a window with an OpenGL ES 3.0 context (desktop GL 3.3 where only that is
 // offered), mouse and first-finger touch as pointer input, the sound device, the app's
-// lifecycle (pause in the background), the per-user data dir, and the frame loop.
+// lifecycle (pause in the background), and one frame at a time.
 //
 //   engine::SdlPlatform platform;
 //   if (!platform.Open({})) { std::fprintf(stderr, "%s\n", platform.Error().c_str()); return 1; }
 //   platform.Attach(scene);              // renderer + sound output on this scene
-//   platform.Run(scene, {.onBackground = [&] { SaveNow(); }});
+//   engine::PlatformHooks hooks;
+//   hooks.onBackground = [&] { SaveNow(); };
+//   platform.SetHooks(std::move(hooks));
+//   while (platform.RunFrame()) {}
 
 #include <cstdint>
-#include <functional>
 #include <future>
 #include <memory>
 #include <string>
 
 #include "engine/core/AppIdentity.h"
 #include "engine/core/Math.h"
-#include "engine/core/Pointer.h"
-#include "engine/platform/IPlatform.h"
-#include "engine/platform/PointerTrack.h"
+#include "engine/platform/PlatformBase.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -50,17 +50,7 @@ struct SdlOptions {
     float fixedDelta = 0;
 };
 
-struct SdlCallbacks {
-    /// The app goes to the background or the window is minimised (save here), and comes back.
-    std::function<void()> onBackground;
-    std::function<void()> onForeground;
-    /// The window is closed or the app is told to quit; runs before Run returns.
-    std::function<void()> onQuit;
-    /// After each drawn frame, before it is shown (screenshots go here); return false to stop.
-    std::function<bool(std::uint64_t frame)> onFrame;
-};
-
-class SdlPlatform : public IPlatform {
+class SdlPlatform : public PlatformBase {
 public:
     SdlPlatform();
     /// Tears down in the order GL needs: the renderer's GL objects while their context is
@@ -85,23 +75,12 @@ public:
     /// its objects unfreed, the old context goes, and the renderer remakes everything on the new
     /// one. False (Error() says why) when no new context can be made; nothing is drawn then.
     bool RenewContext();
-    /// Runs frames until the window closes, RequestQuit is called or onFrame says stop.
-    /// Returns the number of frames run.
-    std::uint64_t Run(Scene& scene, const SdlCallbacks& callbacks = {});
-    /// One frame: events, the scene's frame, onFrame, swap. False once the loop should end.
-    bool Step(Scene& scene, const SdlCallbacks& callbacks = {});
-    void RequestQuit() { _quit = true; }
-
-    /// One frame of the attached scene with the hooks set by SetHooks.
+    /// One frame of the attached scene: SDL's events, the scene's frame, the after-frame hook,
+    /// the swap. In the background it waits a little for the app to come back and runs no
+    /// frame. False once the window was closed, the app told to quit or the hook said stop.
     bool RunFrame() override;
-    // Injected pointer input takes the mouse's path: a press while the pointer is down, or a
-    // move or release while it is up, is dropped as the mouse's would be.
-    void PointerDown(vec2 position) override;
-    void PointerMove(vec2 position) override;
-    void PointerUp() override;
-    vec2 PointerPosition() const override { return _pointer.Last(); }
 
-    /// Writes the frame just drawn (call from onFrame) to a PNG file.
+    /// Writes the frame just drawn (call from the after-frame hook) to a PNG file.
     bool Screenshot(const std::string& path) const override;
     std::uint64_t DrawCalls() const override;
 
@@ -111,11 +90,6 @@ public:
     vec2 DrawableSize() const;
     /// "OpenGL ES 3.2 Mesa ..." once open.
     const std::string& GlVersion() const { return _glVersion; }
-    bool InBackground() const { return _background; }
-    std::uint64_t Frames() const override { return _frames; }
-
-    /// The per-user data dir SDL picks for this app (created if needed); "" when it cannot.
-    static std::string PrefPath(const std::string& organisation, const std::string& app);
 
 private:
     std::string NoDisplay(const char* what) const;
@@ -123,14 +97,17 @@ private:
     bool OpenWindow(bool forcedEgl, std::string& lastError);
     /// Vsync, the GL version, and the per-frame finish on drivers that never present.
     void SetUpContext();
-    void HandleEvent(Scene& scene, const SDL_Event& e, const SdlCallbacks& callbacks);
-    void HandleWindowEvent(Scene& scene, const SDL_Event& e, const SdlCallbacks& callbacks);
-    void HandleMouse(Scene& scene, const SDL_Event& e);
-    void HandleFinger(Scene& scene, const SDL_Event& e);
-    void EnterBackground(const SdlCallbacks& callbacks);
-    void LeaveBackground(const SdlCallbacks& callbacks);
+    void HandleEvent(const SDL_Event& e);
+    void HandleWindowEvent(const SDL_Event& e);
+    void HandleMouse(const SDL_Event& e);
+    void HandleFinger(const SDL_Event& e);
     vec2 ToDrawable(float x, float y) const;
-    void Push(Scene& scene, PointerEvent::Type type, vec2 position);
+    /// The sound stops in the background and goes on after it.
+    void OnPause() override;
+    void OnResume() override;
+    double Now() const override;
+    /// Waits out the rest of the frame when vsync is off or does not hold the loop back.
+    void CapFrameRate(double frameStart) const;
 
     SDL_Window* _window = nullptr;
     void (*_glFinish)() = nullptr;  // set on drivers that never present
@@ -139,22 +116,12 @@ private:
     Renderer* _renderer = nullptr;
     // The font atlas, begun in Open and handed to the renderer.
     std::future<std::unique_ptr<Font>> _fontBaking;
-    Scene* _scene = nullptr;
     SdlOptions _options;
     std::string _error;
     std::string _glVersion;
     bool _videoInit = false;
     bool _vsync = false;
     bool _quit = false;
-    bool _background = false;
-    float _savedTimeScale = 1;
-    // The pointer: the mouse, or the first finger down.
-    bool _pointerDown = false;
-    bool _fingerActive = false;
-    std::int64_t _fingerId = 0;
-    PointerTrack _pointer;
-    std::uint64_t _lastCounter = 0;
-    std::uint64_t _frames = 0;
 };
 
 }  // namespace engine

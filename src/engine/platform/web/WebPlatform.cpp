@@ -12,7 +12,6 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/Haptics.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Time.h"
 #include "engine/platform/web/WebAudio.h"
 #include "engine/platform/web/WebPhone.h"
 #include "engine/render/Renderer.h"
@@ -132,7 +131,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void engine_web_pagehide(void* platform) {
     static_cast<WebPlatform*>(platform)->OnVisibility(true);
 }
 
-WebPlatform::WebPlatform(Scene& scene) : _scene(scene) {}
+WebPlatform::WebPlatform(Scene& scene) : PlatformBase(&scene), _scene(scene) {}
 
 WebPlatform::~WebPlatform() {
     emscripten_cancel_main_loop();
@@ -200,7 +199,8 @@ bool WebPlatform::Open(const WebOptions& options) {
     }
     _phone = std::make_unique<WebPhone>();
     _phone->Open();
-    _lastMs = emscripten_get_now();
+    SetFixedDelta(options.fixedDelta);
+    RestartClock();
     return true;
 }
 
@@ -241,41 +241,26 @@ void WebPlatform::SetKeepAwake(bool awake) {
 }
 
 void WebPlatform::OnPointer(int type, vec2 cssPosition, bool touch, long fingerId) {
-    if (_pauses) return;
-    const vec2 pos = cssPosition * (_size / _cssSize);
-    auto push = [&](PointerEvent::Type t) { Push(t, pos); };
-    switch (type) {
-        case Down:
-            if (_pointerDown) return;  // only the first finger steers
-            _pointerDown = true;
-            _fingerActive = touch;
-            _fingerId = fingerId;
-            push(PointerEvent::Type::Down);
-            break;
-        case Move:
-            if (!_pointerDown || touch != _fingerActive || (touch && fingerId != _fingerId)) return;
-            push(PointerEvent::Type::Move);
-            break;
-        default:
-            if (!_pointerDown || touch != _fingerActive || (touch && fingerId != _fingerId)) return;
-            _pointerDown = _fingerActive = false;
-            push(PointerEvent::Type::Up);
-            break;
-    }
+    const PointerEvent::Type t = type == Down   ? PointerEvent::Type::Down
+                                 : type == Move ? PointerEvent::Type::Move
+                                                : PointerEvent::Type::Up;
+    DevicePointer(t, touch ? Source::Finger : Source::Mouse, touch ? fingerId : 0,
+                  cssPosition * (_size / _cssSize));
 }
 
 void WebPlatform::OnVisibility(bool hidden) {
     if (hidden)
-        Pause(Hidden);
+        Enter(Pause::Background);
     else
-        Resume(Hidden);
+        Leave(Pause::Background);
 }
 
 void WebPlatform::OnContextLost() {
     if (ContextLost()) return;
     // Its objects died with it: only their names are dropped.
     if (_renderer) _renderer->ForgetGlObjects(true);
-    Pause(LostContext);
+    _contextLost = true;
+    Enter(Pause::LostContext);
     engine_web_context_event(1, 1);
 }
 
@@ -291,49 +276,22 @@ void WebPlatform::OnContextRestored() {
         engine_web_context_event(0, 0);
         return;
     }
-    Resume(LostContext);
+    _contextLost = false;
+    Leave(Pause::LostContext);
     engine_web_context_event(0, 1);
 }
 
-void WebPlatform::Pause(PauseReason reason) {
-    const bool first = _pauses == 0;
-    _pauses |= reason;
-    if (!first) return;
-    _savedTimeScale = Time::TimeScale();
-    Time::SetTimeScale(0);
+void WebPlatform::OnPause() {
     if (_audio) _audio->SetPaused(true);
-    // A finger held while the page went away lets go.
-    if (_pointerDown) Push(PointerEvent::Type::Up, _pointer.Last());
-    _pointerDown = _fingerActive = false;
-    Background();
     SyncStorage();
 }
 
-void WebPlatform::Resume(PauseReason reason) {
-    if (!(_pauses & reason)) return;
-    _pauses &= ~static_cast<unsigned>(reason);
-    if (_pauses) return;
-    if (Time::TimeScale() == 0) Time::SetTimeScale(_savedTimeScale);
+void WebPlatform::OnResume() {
     if (_audio) _audio->SetPaused(false);
-    _lastMs = emscripten_get_now();
 }
 
-void WebPlatform::Push(PointerEvent::Type type, vec2 position) {
-    _pointer.Push(_scene, type, position);
-}
-
-void WebPlatform::PointerDown(vec2 position) {
-    _pointerDown = true;
-    Push(PointerEvent::Type::Down, position);
-}
-
-void WebPlatform::PointerMove(vec2 position) {
-    Push(PointerEvent::Type::Move, position);
-}
-
-void WebPlatform::PointerUp() {
-    _pointerDown = _fingerActive = false;
-    Push(PointerEvent::Type::Up, _pointer.Last());
+double WebPlatform::Now() const {
+    return emscripten_get_now() / 1000.0;
 }
 
 std::uint64_t WebPlatform::DrawCalls() const {
@@ -341,13 +299,11 @@ std::uint64_t WebPlatform::DrawCalls() const {
 }
 
 bool WebPlatform::RunFrame() {
-    if (_pauses) return true;  // nothing is drawn while hidden or without a GL context
+    if (Paused()) return true;  // nothing is drawn while hidden or without a GL context
     if (_audio) _audio->KeepRunning();
     const double now = emscripten_get_now();
-    float dt = static_cast<float>((now - _lastMs) / 1000.0);
-    const double frameMs = now - _lastMs;
-    _lastMs = now;
-    dt = _options.fixedDelta > 0 ? _options.fixedDelta : std::max(dt, 0.0f);
+    const float dt = NextDelta();
+    const double frameMs = RealDelta() * 1000.0;
     // The time between frames, whatever the game's own step, sets the adaptive scale.
     if (_renderer && _options.renderScale <= 0) {
         const float scale = _renderer->RenderScale();
@@ -356,9 +312,8 @@ bool WebPlatform::RunFrame() {
     }
     UpdateSize();
     _scene.SetLayout(ScreenLayout::Portrait(_size, _safeArea));
-    _scene.Frame(dt);
-    ++_frames;
-    engine_web_frame_drawn(static_cast<double>(_frames), emscripten_get_now() - now);
+    SceneFrame(dt);
+    engine_web_frame_drawn(static_cast<double>(Frames()), emscripten_get_now() - now);
     return AfterFrame();
 }
 

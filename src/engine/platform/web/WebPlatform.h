@@ -18,9 +18,7 @@
 
 #include "engine/core/AppIdentity.h"
 #include "engine/core/Math.h"
-#include "engine/core/Pointer.h"
-#include "engine/platform/IPlatform.h"
-#include "engine/platform/PointerTrack.h"
+#include "engine/platform/PlatformBase.h"
 #include "engine/render/AdaptiveRenderScale.h"
 
 namespace engine {
@@ -48,7 +46,7 @@ struct WebOptions {
     float renderScale = 0;
 };
 
-class WebPlatform : public IPlatform {
+class WebPlatform : public PlatformBase {
 public:
     /// The folder whose files survive a reload and a browser restart.
     static constexpr const char* DataDir = "/data";
@@ -70,14 +68,9 @@ public:
     /// once: the browser drives the frames, so what `frame` uses must outlive the loop.
     void Loop(std::function<bool()> frame);
 
-    // IPlatform: one frame (the canvas size, the scene's frame, the after-frame hook), and
-    // pointer input injected on the page's own path.
+    /// One frame: the canvas size, the scene's frame, the after-frame hook; none while the
+    /// page is hidden or has no GL context.
     bool RunFrame() override;
-    std::uint64_t Frames() const override { return _frames; }
-    void PointerDown(vec2 position) override;
-    void PointerMove(vec2 position) override;
-    void PointerUp() override;
-    vec2 PointerPosition() const override { return _pointer.Last(); }
     std::uint64_t DrawCalls() const override;
 
     /// Starts writing the data folder to the browser's storage now (it also happens by itself
@@ -86,9 +79,8 @@ public:
 
     Renderer* GetRenderer() const { return _renderer; }
     vec2 DrawableSize() const { return _size; }
-    bool InBackground() const { return (_pauses & Hidden) != 0; }
     /// The browser has taken the GL context away and not given it back yet.
-    bool ContextLost() const { return (_pauses & LostContext) != 0; }
+    bool ContextLost() const { return _contextLost; }
     /// Keeps the phone's screen on (while a run goes on) or lets it dim.
     void SetKeepAwake(bool awake);
 
@@ -103,14 +95,12 @@ public:
 private:
     /// Starts (or stops) listening to the canvas's touch and mouse and the page's lifecycle.
     void Listen(bool on);
-    /// Why the game is paused: the page is hidden, the GL context is lost (either or both).
-    enum PauseReason : unsigned { Hidden = 1, LostContext = 2 };
-    /// The first reason to pause stops the game's time, the sound and the finger and saves; the
-    /// last one to go lets it run on.
-    void Pause(PauseReason reason);
-    void Resume(PauseReason reason);
+    /// The sound stops and the data folder is written out as the game pauses (the page hidden,
+    /// the GL context lost); the sound goes on after.
+    void OnPause() override;
+    void OnResume() override;
+    double Now() const override;
     void UpdateSize();
-    void Push(PointerEvent::Type type, vec2 position);
 
     WebOptions _options;
     std::function<bool()> _frame;
@@ -123,15 +113,8 @@ private:
     vec2 _size{0, 0};
     vec2 _cssSize{1, 1};
     Insets _safeArea;  // the page's safe-area insets, in canvas pixels
-    double _lastMs = 0;
     AdaptiveRenderScale _adaptive;
-    std::uint64_t _frames = 0;
-    unsigned _pauses = 0;
-    float _savedTimeScale = 1;
-    bool _pointerDown = false;
-    bool _fingerActive = false;
-    long _fingerId = 0;
-    PointerTrack _pointer;
+    bool _contextLost = false;
 };
 
 }  // namespace engine
