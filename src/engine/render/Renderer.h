@@ -4,6 +4,7 @@
 // particles, world-space labels facing the camera, then the screen-space UI. The platform
 // creates it once a GL context is current and adds it to the scene:
 //   scene.AddSystem<Renderer>(scene, SDL_GL_GetProcAddress, app);
+// Renderer.cpp runs the passes; the GL objects they draw with are GlResources (internal).
 
 #include <cstdint>
 #include <future>
@@ -81,7 +82,7 @@ public:
     bool SaveScreenshot(const std::string& path) const;
 
     /// "OpenGL ES 3.2 Mesa ..." or the like.
-    const std::string& GlVersion() const { return _version; }
+    const std::string& GlVersion() const;
     /// The font of labels; nullptr when no font file was found (text is then not drawn).
     const Font* GetFont() const;
     /// The default font (Font::FindDefault with the app's font variable); nullptr, said on
@@ -113,11 +114,6 @@ private:
     Scene& _scene;
     AppIdentity _app;
     std::unique_ptr<Impl> _impl;
-    // The font is waited for when text is first drawn.
-    mutable std::future<std::unique_ptr<Font>> _fontBaking;
-    mutable std::unique_ptr<Font> _font;
-    std::string _version;
-    std::string _glRenderer;
     Stats _stats;
     CameraView _view;
 };
