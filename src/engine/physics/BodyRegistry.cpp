@@ -29,6 +29,27 @@ void BodyRegistry::Clear() {
         b->triggers.clear();
         b->world = nullptr;
     }
+    ClearTouched();
+    triggerCount = 0;
+}
+
+void BodyRegistry::Touch(Collider::Impl& c) {
+    if (c.touched) return;
+    c.touched = true;
+    touchedColliders.push_back(&c);
+}
+
+void BodyRegistry::Touch(Rigidbody::Impl& b) {
+    if (b.touched) return;
+    b.touched = true;
+    touchedBodies.push_back(&b);
+}
+
+void BodyRegistry::ClearTouched() {
+    for (Collider::Impl* c : touchedColliders) c->touched = false;
+    for (Rigidbody::Impl* b : touchedBodies) b->touched = false;
+    touchedColliders.clear();
+    touchedBodies.clear();
 }
 
 void BodyRegistry::AddCollider(Collider::Impl& c) {
@@ -46,6 +67,8 @@ void BodyRegistry::RemoveCollider(Collider::Impl& c, bool notify) {
     w.triggers.Forget(c, notify);
     Detach(c);
     colliders.erase(std::remove(colliders.begin(), colliders.end(), &c), colliders.end());
+    std::erase(touchedColliders, &c);
+    c.touched = false;
     c.world = nullptr;
     dimsDirty = true;
 }
@@ -74,7 +97,7 @@ void BodyRegistry::AddBody(Rigidbody::Impl& b) {
     bodies.push_back(&b);
     bindingDirty = true;
     w.riders.carriersDirty = true;  // it may be born riding
-    b.touched = true;
+    Touch(b);
 }
 
 void BodyRegistry::RemoveBody(Rigidbody::Impl& b) {
@@ -93,6 +116,8 @@ void BodyRegistry::RemoveBody(Rigidbody::Impl& b) {
     b.world = nullptr;
     b.carrier = nullptr;
     bodies.erase(std::remove(bodies.begin(), bodies.end(), &b), bodies.end());
+    std::erase(touchedBodies, &b);
+    b.touched = false;
     w.riders.Forget(b);
     bindingDirty = true;
 }
@@ -142,10 +167,12 @@ void BodyRegistry::Rebind(bool all) {
 }
 
 void BodyRegistry::Detach(Collider::Impl& c) {
-    c.touched = true;
+    Touch(c);
     switch (c.role) {
-        case Role::Static:
         case Role::Trigger:
+            --triggerCount;
+            [[fallthrough]];
+        case Role::Static:
             world.removeCollisionObject(c.object.get());
             c.object.reset();
             if (c.body) {
@@ -169,11 +196,12 @@ void BodyRegistry::Detach(Collider::Impl& c) {
 }
 
 void BodyRegistry::Attach(Collider::Impl& c, Role role, Rigidbody::Impl* b) {
-    c.touched = true;
+    Touch(c);
     if (!c.shape || c.shapeDirty) BuildShape(c);
     if (!c.shape) return;  // a plain Collider has no shape
     c.layer = c.owner->GetGameObject().Layer();
     c.role = role;
+    if (role == Role::Trigger) ++triggerCount;
     c.body = role == Role::Static ? nullptr : b;
     if (role == Role::Child) {
         b->colliders.push_back(&c);
@@ -213,7 +241,7 @@ void BodyRegistry::CheckCapacity() const {
 }
 
 void BodyRegistry::Readd(Collider::Impl& c) {
-    c.touched = true;
+    Touch(c);
     if (!c.object) return;
     world.removeCollisionObject(c.object.get());
     c.object->setCollisionShape(c.shape.get());
@@ -227,7 +255,7 @@ void BodyRegistry::Readd(Collider::Impl& c) {
 }
 
 void BodyRegistry::Reshape(Collider::Impl& c) {
-    c.touched = true;
+    Touch(c);
     if (!c.object) return;
     // The object keeps its broadphase proxy: taking it out and putting it back costs the
     // sweep and prune linear work on every growing good of a stand, every step.
@@ -242,7 +270,7 @@ void BodyRegistry::Reshape(Collider::Impl& c) {
 }
 
 void BodyRegistry::BuildShape(Collider::Impl& c) {
-    c.touched = true;
+    Touch(c);
     const glm::mat4& m = c.owner->GetTransform().LocalToWorldMatrix();
     const vec3 s = ScaleOf(m);
     std::unique_ptr<btCollisionShape> shape;
@@ -278,7 +306,7 @@ btTransform BodyRegistry::ChildLocalPose(const Collider::Impl& c, const Rigidbod
 }
 
 void BodyRegistry::RebuildBodyShape(Rigidbody::Impl& b) {
-    b.touched = true;
+    Touch(b);
     if (b.inWorld) world.removeRigidBody(b.body.get());
     b.inWorld = false;
     auto& list = b.colliders;
@@ -321,7 +349,7 @@ void BodyRegistry::UpdateChildPoses(Rigidbody::Impl& b) {
         const std::uint64_t v = ChainVersion(*c, b);
         if (v == c->chainVersion) continue;
         c->chainVersion = v;
-        b.touched = true;
+        Touch(b);
         b.compound->updateChildTransform(c->childIndex, ChildLocalPose(*c, b), true);
     }
 }
@@ -329,7 +357,7 @@ void BodyRegistry::UpdateChildPoses(Rigidbody::Impl& b) {
 void BodyRegistry::SwitchMotion(Rigidbody::Impl& b) {
     b.seenMatrix = glm::mat4(0.0f);
     b.seenVersion = NotSeen;
-    b.touched = true;
+    Touch(b);
     const bool was = b.inWorld;
     if (was) world.removeRigidBody(b.body.get());
     b.inWorld = false;
@@ -450,7 +478,7 @@ void BodyRegistry::SyncObject(Collider::Impl& c) {
     c.object->setWorldTransform(PoseOf(m, c.owner->Center()));
     world.updateSingleAabb(c.object.get());
     c.moved = true;
-    c.touched = true;
+    Touch(c);
     w.anyMoved = true;
 }
 
@@ -476,7 +504,7 @@ void BodyRegistry::SyncBody(Rigidbody::Impl& b) {
         return;
     }
     if (t.Version() != b.writtenVersion) {  // moved by hand: teleported
-        b.touched = true;
+        Touch(b);
         r.setWorldTransform(pose);
         r.setInterpolationWorldTransform(pose);
         r.activate(true);

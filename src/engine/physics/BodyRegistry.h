@@ -45,6 +45,10 @@ struct BodyRegistry {
     void SyncObject(Collider::Impl& c);
     void SyncBody(Rigidbody::Impl& b);
     void UpdateDims();
+    /// Marks it as placed, moved or reshaped since triggers were last judged.
+    void Touch(Collider::Impl& c);
+    void Touch(Rigidbody::Impl& b);
+    void ClearTouched();
 
     PhysicsWorld::Impl& w;
     Scene& scene;
@@ -52,6 +56,10 @@ struct BodyRegistry {
     const vec3& gravity;
     std::vector<Collider::Impl*> colliders;
     std::vector<Rigidbody::Impl*> bodies;
+    // What was touched since triggers were last judged: idle things are not visited for it.
+    std::vector<Collider::Impl*> touchedColliders;
+    std::vector<Rigidbody::Impl*> touchedBodies;
+    std::size_t triggerCount = 0;  // colliders registered as triggers
     std::vector<std::unique_ptr<btCollisionShape>> retired;
     bool bindingDirty = true;
     bool refilter = false;

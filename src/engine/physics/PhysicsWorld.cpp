@@ -161,7 +161,7 @@ void PhysicsWorld::Impl::MoveKinematic(Rigidbody::Impl& b, float dt) {
                 b.kinematicAngular == zero;
     if (!SamePose(b.target, b.lastPose)) {
         b.moved = true;
-        b.touched = true;
+        registry.Touch(b);
         anyMoved = true;
     }
     if (b.inWorld) world.updateSingleAabb(&r);
@@ -194,12 +194,12 @@ void PhysicsWorld::Impl::WriteBack(Rigidbody::Impl& b, float dt) {
     if (riding) riders.SettleRider(b, dt, integrated);
     if (!integrated) {
         b.endPose = r.getWorldTransform();  // carried while asleep
-        if (!SamePose(b.endPose, b.sweepFrom)) b.touched = true;
+        if (!SamePose(b.endPose, b.sweepFrom)) registry.Touch(b);
         return;
     }
     Transform& t = b.owner->GetTransform();
     const btTransform& w = r.getWorldTransform();
-    b.touched = true;
+    registry.Touch(b);
     t.SetPosition(FromBt(w.getOrigin()));
     t.SetRotation(FromBt(w.getRotation()));
     b.writtenVersion = t.Version();

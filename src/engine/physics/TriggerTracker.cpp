@@ -149,8 +149,7 @@ void TriggerTracker::Evaluate() {
     AabbCollector hits;
     TriggersLook(everyTrigger, hits, cur);
     if (!everyTrigger) MovedSolidsLook(hits, cur);
-    for (Collider::Impl* c : colliders) c->touched = false;
-    for (Rigidbody::Impl* b : bodies) b->touched = false;
+    w.registry.ClearTouched();
     SortAndSweep(cur);
     ApplyOverlaps(cur);
 }
@@ -158,13 +157,14 @@ void TriggerTracker::Evaluate() {
 // When more solid things moved than there are triggers that stood still, every trigger looks
 // around itself instead (a loaded carrier running through a few zones).
 bool TriggerTracker::EveryTriggerLooks() const {
-    std::size_t movedSolids = 0, stillTriggers = 0;
-    for (Rigidbody::Impl* b : bodies) movedSolids += b->touched && !b->colliders.empty();
-    for (Collider::Impl* c : colliders) {
-        if (c->role == Role::Static) movedSolids += c->touched;
-        if (c->role == Role::Trigger) stillTriggers += !Touched(*c);
+    // Only what was touched is counted: a trigger's own flag is all that makes it touched.
+    std::size_t movedSolids = 0, movedTriggers = 0;
+    for (Rigidbody::Impl* b : w.registry.touchedBodies) movedSolids += !b->colliders.empty();
+    for (Collider::Impl* c : w.registry.touchedColliders) {
+        movedSolids += c->role == Role::Static;
+        movedTriggers += c->role == Role::Trigger;
     }
-    return movedSolids > stillTriggers;
+    return movedSolids > w.registry.triggerCount - movedTriggers;
 }
 
 std::vector<TriggerTracker::Pair> TriggerTracker::StandingPairs() const {
@@ -176,7 +176,10 @@ std::vector<TriggerTracker::Pair> TriggerTracker::StandingPairs() const {
 
 void TriggerTracker::TriggersLook(bool everyTrigger, AabbCollector& hits, std::vector<Pair>& cur) {
     auto looks = [&](const Collider::Impl& c) { return everyTrigger || Touched(c); };
-    for (Collider::Impl* t : colliders) {
+    // Unless every trigger looks, only the touched ones do; the order found does not matter,
+    // the overlaps are sorted by key.
+    const auto& lookers = everyTrigger ? colliders : w.registry.touchedColliders;
+    for (Collider::Impl* t : lookers) {
         if (t->role != Role::Trigger || !looks(*t)) continue;
         const btBroadphaseProxy* proxy = t->object->getBroadphaseHandle();
         if (!proxy) continue;
@@ -194,11 +197,10 @@ void TriggerTracker::TriggersLook(bool everyTrigger, AabbCollector& hits, std::v
 }
 
 void TriggerTracker::MovedSolidsLook(AabbCollector& hits, std::vector<Pair>& cur) {
-    for (Rigidbody::Impl* b : bodies)
-        if (b->touched && b->inWorld && !b->colliders.empty())
-            SolidLooks(b->body.get(), b->colliders, hits, cur);
-    for (Collider::Impl* c : colliders)
-        if (c->role == Role::Static && c->touched)
+    for (Rigidbody::Impl* b : w.registry.touchedBodies)
+        if (b->inWorld && !b->colliders.empty()) SolidLooks(b->body.get(), b->colliders, hits, cur);
+    for (Collider::Impl* c : w.registry.touchedColliders)
+        if (c->role == Role::Static)
             SolidLooks(c->object.get(), std::span<Collider::Impl* const>(&c, 1), hits, cur);
 }
 
