@@ -40,6 +40,9 @@ inline constexpr float DefaultFriction = 0.6f;
 inline constexpr std::uint64_t NotSeen = ~0ull;
 // Colliders added in one frame from which they are put into the broadphase at the frame's end.
 inline constexpr std::size_t BulkColliders = 64;
+// Broadphase passes after which a new proxy has moved from the tree of moving things to the
+// tree of still ones.
+inline constexpr int SettlePasses = 2;
 inline constexpr float DefaultAngularDamping = 0.05f;
 inline const vec3 DefaultGravity{0.0f, -9.81f, 0.0f};
 

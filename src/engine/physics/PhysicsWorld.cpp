@@ -227,7 +227,12 @@ void PhysicsWorld::FixedStep(float dt) {
 }
 
 void PhysicsWorld::EndFrame() {
-    if (_impl->registry.added >= BulkColliders) _impl->registry.Prepare();
+    if (_impl->registry.added < BulkColliders) return;
+    _impl->registry.Prepare();
+    // A level's worth of new static colliders settles into the broadphase's tree for things
+    // that stand still now, with the level's build, instead of one by one in an early step.
+    for (int i = 0; i < SettlePasses; ++i)
+        _impl->broadphase.calculateOverlappingPairs(&_impl->dispatcher);
 }
 
 bool PhysicsWorld::CheckSphere(const vec3& center, float radius, LayerMask mask,
