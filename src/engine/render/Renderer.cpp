@@ -278,7 +278,7 @@ void Renderer::Render() {
     if (pass.offscreen) _impl->PresentTarget(pass.x, pass.y, pass.width, pass.height);
     // The UI goes over the view.
     _impl->gl.glViewport(pass.x, pass.y, pass.width, pass.height);
-    EndFrame(DrawOverlays(pass));
+    FinishFrame(DrawOverlays(pass));
 }
 
 void Renderer::BeginFrame(Pass& pass) {
@@ -486,7 +486,7 @@ int Renderer::DrawScreenUi(const Pass& pass, const std::vector<Canvas*>& canvase
     return quads;
 }
 
-void Renderer::EndFrame(int uiQuads) {
+void Renderer::FinishFrame(int uiQuads) {
     auto& I = *_impl;
     if (++I.frames % 120 == 0) I.Prune();
     _stats.drawCalls = I.drawCalls;

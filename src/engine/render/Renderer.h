@@ -109,7 +109,7 @@ private:
     int DrawOverlays(const Pass& pass);
     int DrawWorldLabels(const Pass& pass, const std::vector<Canvas*>& canvases);
     int DrawScreenUi(const Pass& pass, const std::vector<Canvas*>& canvases);
-    void EndFrame(int uiQuads);
+    void FinishFrame(int uiQuads);
 
     Scene& _scene;
     AppIdentity _app;
