@@ -412,6 +412,8 @@ void BodyRegistry::Refilter() {
         }
 }
 
+// Prepare and the syncs visit every collider and body each fixed step: they reach a transform
+// through its object, an inline step, not the component's out-of-line call.
 void BodyRegistry::Prepare() {
     added = 0;
     const std::uint64_t hv = scene.HierarchyVersion();
@@ -422,7 +424,7 @@ void BodyRegistry::Prepare() {
     }
     for (Collider::Impl* c : colliders) {
         if (c->role == Role::None) continue;
-        const Transform& t = c->owner->GetTransform();
+        const Transform& t = c->owner->GetGameObject().GetTransform();
         // Nothing moved it since it was last seen: the matrix is the one seen.
         const bool still = t.WorldVersion() == c->seenVersion;
         const glm::mat4& m = still ? c->seenMatrix : t.LocalToWorldMatrix();
@@ -469,7 +471,7 @@ void BodyRegistry::Prepare() {
 }
 
 void BodyRegistry::SyncObject(Collider::Impl& c) {
-    const Transform& t = c.owner->GetTransform();
+    const Transform& t = c.owner->GetGameObject().GetTransform();
     if (t.WorldVersion() == c.seenVersion) return;  // an idle collider costs one comparison
     const glm::mat4& m = t.LocalToWorldMatrix();
     c.seenVersion = t.WorldVersion();
@@ -483,7 +485,7 @@ void BodyRegistry::SyncObject(Collider::Impl& c) {
 }
 
 void BodyRegistry::SyncBody(Rigidbody::Impl& b) {
-    Transform& t = b.owner->GetTransform();
+    Transform& t = b.owner->GetGameObject().GetTransform();
     // A body nothing moved (a good held on a stand) costs one comparison.
     const bool rewritten = !b.owner->IsKinematic() && t.Version() != b.writtenVersion;
     if (t.WorldVersion() == b.seenVersion && !rewritten) return;
