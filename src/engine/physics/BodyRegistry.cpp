@@ -58,6 +58,7 @@ void BodyRegistry::AddCollider(Collider::Impl& c) {
     c.role = Role::None;
     c.body = nullptr;
     c.chainSignature = 0;
+    c.holder = &c.owner->GetGameObject();
     colliders.push_back(&c);
     ++added;
     bindingDirty = true;
@@ -94,6 +95,7 @@ void BodyRegistry::AddBody(Rigidbody::Impl& b) {
     b.writtenVersion = t.Version();
     b.shapeDirty = true;
     ApplyMotion(*b.owner, b, gravity);
+    b.holder = &b.owner->GetGameObject();
     bodies.push_back(&b);
     bindingDirty = true;
     w.riders.carriersDirty = true;  // it may be born riding
@@ -412,8 +414,8 @@ void BodyRegistry::Refilter() {
         }
 }
 
-// Prepare and the syncs visit every collider and body each fixed step: they reach a transform
-// through its object, an inline step, not the component's out-of-line call.
+// Prepare and the syncs visit every collider and body each fixed step: they read the transform
+// and layer straight from the object kept at registration.
 void BodyRegistry::Prepare() {
     added = 0;
     const std::uint64_t hv = scene.HierarchyVersion();
@@ -424,14 +426,14 @@ void BodyRegistry::Prepare() {
     }
     for (Collider::Impl* c : colliders) {
         if (c->role == Role::None) continue;
-        const Transform& t = c->owner->GetGameObject().GetTransform();
+        const Transform& t = c->holder->GetTransform();
         // Nothing moved it since it was last seen: the matrix is the one seen.
         const bool still = t.WorldVersion() == c->seenVersion;
         const glm::mat4& m = still ? c->seenMatrix : t.LocalToWorldMatrix();
         if (!c->shapeDirty && !still && m != c->seenMatrix &&
             !NearlyEqual(ScaleOf(m), c->shapeScale))
             c->shapeDirty = true;
-        const int layer = c->owner->GetGameObject().Layer();
+        const int layer = c->holder->Layer();
         const bool layerChanged = layer != c->layer;
         c->layer = layer;
         if (c->shapeDirty) {
@@ -449,7 +451,7 @@ void BodyRegistry::Prepare() {
         }
     }
     for (Rigidbody::Impl* b : bodies) {
-        const int layer = b->owner->GetGameObject().Layer();
+        const int layer = b->holder->Layer();
         if (layer != b->layer) {
             b->layer = layer;
             b->shapeDirty = true;
@@ -471,7 +473,7 @@ void BodyRegistry::Prepare() {
 }
 
 void BodyRegistry::SyncObject(Collider::Impl& c) {
-    const Transform& t = c.owner->GetGameObject().GetTransform();
+    const Transform& t = c.holder->GetTransform();
     if (t.WorldVersion() == c.seenVersion) return;  // an idle collider costs one comparison
     const glm::mat4& m = t.LocalToWorldMatrix();
     c.seenVersion = t.WorldVersion();
@@ -485,7 +487,7 @@ void BodyRegistry::SyncObject(Collider::Impl& c) {
 }
 
 void BodyRegistry::SyncBody(Rigidbody::Impl& b) {
-    Transform& t = b.owner->GetGameObject().GetTransform();
+    Transform& t = b.holder->GetTransform();
     // A body nothing moved (a good held on a stand) costs one comparison.
     const bool rewritten = !b.owner->IsKinematic() && t.Version() != b.writtenVersion;
     if (t.WorldVersion() == b.seenVersion && !rewritten) return;

@@ -96,6 +96,7 @@ enum class Role { None, Static, Trigger, Child };
 // ---------------------------------------------------------------------------------------------
 struct Collider::Impl {
     Collider* owner = nullptr;
+    GameObject* holder = nullptr;  // owner's object, kept at registration for the per-step passes
     PhysicsWorld::Impl* world = nullptr;
     std::uint32_t id = 0;  // fresh at every registration; orders pairs and events
     Role role = Role::None;
@@ -131,6 +132,7 @@ struct Rigidbody::Impl {
     }
 
     Rigidbody* owner = nullptr;
+    GameObject* holder = nullptr;  // owner's object, kept at registration for the per-step passes
     PhysicsWorld::Impl* world = nullptr;
     std::uint32_t id = 0;
     bool registered = false;
