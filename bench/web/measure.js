@@ -12,6 +12,7 @@ const zlib = require('zlib');
 const { execFileSync } = require('child_process');
 const { chromium } = require(path.join(__dirname, '../../tests/web/node_modules/playwright-core'));
 const { serve } = require('../../tests/web/server.js');
+const { plantSave } = require('../../tests/web/plant-save.js');
 
 const buildDir = path.resolve(process.argv[2] || 'build-web');
 const native = path.resolve(process.argv[3] || 'build/release/trolley-dash');
@@ -61,17 +62,7 @@ async function main() {
     // The browser: 360 x 640 CSS pixels at 2x is the native window's 720 x 1280.
     const ctx = await browser.newContext({ viewport: { width: 360, height: 640 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
     const page = await ctx.newPage();
-    await page.goto(`${base}/index.html?seed=1`);
-    await page.waitForFunction(() => window.Module && Module.tdState && Module.engineStorage.loaded);
-    // This page's game must not save over the planted file when it is left.
-    await page.evaluate((bytes) => {
-      Module.pauseMainLoop();
-      window.removeEventListener('pagehide', Module.enginePageHide);
-      Object.defineProperty(document, 'hidden', { value: false, configurable: true });
-      Module.engineStorage.syncs = 0;
-      Module.FS.writeFile('/data/Save.dat', new Uint8Array(bytes));
-    }, [...save]);
-    await page.waitForFunction(() => Module.engineStorage.syncs > 0 && !Module.engineStorage.busy);
+    await plantSave(page, `${base}/index.html?seed=1`, save);
     await page.goto(`${base}/index.html?autoplay&seed=1`);
     await page.waitForFunction(() => window.Module && Module.tdState && Module.tdState.frames > 0);
     const level = await page.evaluate(() => Module.tdState.level);

@@ -18,6 +18,7 @@ const path = require('path');
 const { execFileSync } = require('child_process');
 const { chromium } = require('playwright-core');
 const { serve } = require('./server.js');
+const { plantSave } = require('./plant-save.js');
 
 const buildDir = path.resolve(process.argv[2] || 'build-web');
 const nativeGame = process.argv[3] ? path.resolve(process.argv[3]) : '';
@@ -581,17 +582,7 @@ testCase('heaviest level frame rate', async (t) => {
     const lines = execFileSync(nativeGame, ['--headless', '--autoplay', '--levels', '11', '--seed', '1', '--data-dir', work]).toString().trim().split('\n');
     const save = fs.readFileSync(path.join(work, 'Save.dat'));
     const page = t.page;
-    await page.goto(`${t.base}?seed=1`);
-    await page.waitForFunction(() => window.Module && Module.tdState && Module.engineStorage.loaded);
-    // This page's game must not save over the planted file when it is left.
-    await page.evaluate((bytes) => {
-      Module.pauseMainLoop();
-      window.removeEventListener('pagehide', Module.enginePageHide);
-      Object.defineProperty(document, 'hidden', { value: false, configurable: true });
-      Module.engineStorage.syncs = 0;
-      Module.FS.writeFile('/data/Save.dat', new Uint8Array(bytes));
-    }, [...save]);
-    await page.waitForFunction(() => Module.engineStorage.syncs > 0 && !Module.engineStorage.busy);
+    await plantSave(page, `${t.base}?seed=1`, save);
     await page.goto(`${t.base}?autoplay&seed=1`);
     const s = await waitState(page, (x) => x.frames > 0, 60000, 'the heaviest level');
     const last = fs.readdirSync(path.join(repo, 'content/levels')).filter((f) => f.endsWith('.json')).length - 1;
