@@ -16,7 +16,9 @@ GameObject::~GameObject() {
 
 void GameObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) throw std::out_of_range("layer must be 0 to 31");
+    if (layer == _layer) return;
     _layer = layer;
+    _scene->NoteLayerChanged();
 }
 
 void GameObject::SetActive(bool active) {

@@ -23,6 +23,7 @@ void Transform::MarkDirty() {
     // A clean transform has clean parents, so any later move of it or of a parent comes through
     // here: the count changes with every world matrix that differs from one read before.
     ++_worldVersion;
+    for (TransformWatch* w = _watches; w; w = w->_nextWatch) w->OnTransformChanged();
     for (Transform* c : _children) c->MarkDirty();
 }
 
@@ -126,6 +127,20 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     ++_version;
     _owner->OnParentChanged();
+}
+
+void Transform::AddWatch(TransformWatch& w) {
+    w._nextWatch = _watches;
+    _watches = &w;
+}
+
+void Transform::RemoveWatch(TransformWatch& w) {
+    for (TransformWatch** p = &_watches; *p; p = &(*p)->_nextWatch)
+        if (*p == &w) {
+            *p = w._nextWatch;
+            w._nextWatch = nullptr;
+            return;
+        }
 }
 
 vec3 Transform::TransformPoint(const vec3& p) const {

@@ -12,6 +12,21 @@ class GameObject;
 
 enum class Space { Self, World };
 
+/// Something told each time a transform's world matrix may have changed (see Transform::AddWatch).
+class TransformWatch {
+public:
+    /// Called from inside the change (a setter, a re-parent or a parent's move): note it, read
+    /// nothing.
+    virtual void OnTransformChanged() = 0;
+
+protected:
+    ~TransformWatch() = default;
+
+private:
+    friend class Transform;
+    TransformWatch* _nextWatch = nullptr;
+};
+
 class Transform {
 public:
     explicit Transform(GameObject& owner) : _owner(&owner) {}
@@ -68,6 +83,11 @@ public:
     /// or it was re-parented). Read it after LocalToWorldMatrix: while the two are unchanged the
     /// matrix read is still the world matrix, so a watcher can skip what did not move.
     std::uint64_t WorldVersion() const { return _worldVersion; }
+    /// Tells `w` whenever WorldVersion moves on, so a system can keep a list of what moved instead
+    /// of looking at everything it holds. `w` is told nothing more once removed; remove it before
+    /// it or this transform goes away.
+    void AddWatch(TransformWatch& w);
+    void RemoveWatch(TransformWatch& w);
 
 private:
     void MarkDirty();
@@ -82,6 +102,7 @@ private:
     mutable bool _worldDirty = true;
     std::uint64_t _version = 0;
     std::uint64_t _worldVersion = 0;
+    TransformWatch* _watches = nullptr;
 };
 
 }  // namespace engine

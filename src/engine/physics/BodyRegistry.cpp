@@ -8,6 +8,14 @@
 
 namespace engine {
 
+void Collider::Impl::OnTransformChanged() {
+    if (world) world->registry.Queue(*this);
+}
+
+void Rigidbody::Impl::OnTransformChanged() {
+    if (world) world->registry.Queue(*this);
+}
+
 BodyRegistry::BodyRegistry(PhysicsWorld::Impl& owner)
     : w(owner), scene(owner.scene), world(owner.world), gravity(owner.gravity) {}
 
@@ -18,8 +26,12 @@ void BodyRegistry::Clear() {
         c->role = Role::None;
         c->body = nullptr;
         c->world = nullptr;
+        c->holder->GetTransform().RemoveWatch(*c);
+        c->queued = false;
     }
     for (Rigidbody::Impl* b : bodies) {
+        b->holder->GetTransform().RemoveWatch(*b);
+        b->queued = false;
         if (b->inWorld) world.removeRigidBody(b->body.get());
         b->inWorld = false;
         b->registered = false;
@@ -30,7 +42,21 @@ void BodyRegistry::Clear() {
         b->world = nullptr;
     }
     ClearTouched();
+    queuedColliders.clear();
+    queuedBodies.clear();
     triggerCount = 0;
+}
+
+void BodyRegistry::Queue(Collider::Impl& c) {
+    if (c.queued) return;
+    c.queued = true;
+    queuedColliders.push_back(&c);
+}
+
+void BodyRegistry::Queue(Rigidbody::Impl& b) {
+    if (b.queued) return;
+    b.queued = true;
+    queuedBodies.push_back(&b);
 }
 
 void BodyRegistry::Touch(Collider::Impl& c) {
@@ -60,8 +86,24 @@ void BodyRegistry::AddCollider(Collider::Impl& c) {
     c.chainSignature = 0;
     c.holder = &c.owner->GetGameObject();
     colliders.push_back(&c);
+    c.holder->GetTransform().AddWatch(c);
+    Queue(c);
+    rebindQueued = true;  // a new collider changes no other one's binding
     ++added;
-    bindingDirty = true;
+}
+
+void BodyRegistry::QueueRebind(Collider::Impl& c) {
+    c.chainSignature = 0;
+    Queue(c);
+    rebindQueued = true;
+}
+
+void BodyRegistry::QueueRebindBelow(const Transform& t) {
+    for (const auto& comp : t.GetGameObject().Components())
+        if (auto* collider = dynamic_cast<Collider*>(comp.get());
+            collider && collider->GetImpl()->world == &w)
+            QueueRebind(*collider->GetImpl());
+    for (const Transform* child : t.Children()) QueueRebindBelow(*child);
 }
 
 void BodyRegistry::RemoveCollider(Collider::Impl& c, bool notify) {
@@ -70,6 +112,9 @@ void BodyRegistry::RemoveCollider(Collider::Impl& c, bool notify) {
     colliders.erase(std::remove(colliders.begin(), colliders.end(), &c), colliders.end());
     std::erase(touchedColliders, &c);
     c.touched = false;
+    c.holder->GetTransform().RemoveWatch(c);
+    if (c.queued) std::erase(queuedColliders, &c);
+    c.queued = false;
     c.world = nullptr;
     dimsDirty = true;
 }
@@ -97,17 +142,26 @@ void BodyRegistry::AddBody(Rigidbody::Impl& b) {
     ApplyMotion(*b.owner, b, gravity);
     b.holder = &b.owner->GetGameObject();
     bodies.push_back(&b);
-    bindingDirty = true;
+    b.holder->GetTransform().AddWatch(b);
+    Queue(b);
+    // Only the colliders on its object and below it can be bound to it now.
+    QueueRebindBelow(b.holder->GetTransform());
     w.riders.carriersDirty = true;  // it may be born riding
     Touch(b);
 }
 
 void BodyRegistry::RemoveBody(Rigidbody::Impl& b) {
+    // What was bound to it is bound again at the next Prepare, to whatever body is above it now:
+    // nothing else can have been bound to this one.
     for (Collider::Impl* c : b.colliders) {
         c->role = Role::None;
         c->body = nullptr;
+        QueueRebind(*c);
     }
-    for (Collider::Impl* c : b.triggers) c->body = nullptr;
+    for (Collider::Impl* c : b.triggers) {
+        c->body = nullptr;
+        QueueRebind(*c);
+    }
     b.colliders.clear();
     b.triggers.clear();
     if (b.inWorld) world.removeRigidBody(b.body.get());
@@ -120,8 +174,10 @@ void BodyRegistry::RemoveBody(Rigidbody::Impl& b) {
     bodies.erase(std::remove(bodies.begin(), bodies.end(), &b), bodies.end());
     std::erase(touchedBodies, &b);
     b.touched = false;
+    b.holder->GetTransform().RemoveWatch(b);
+    if (b.queued) std::erase(queuedBodies, &b);
+    b.queued = false;
     w.riders.Forget(b);
-    bindingDirty = true;
 }
 
 Rigidbody::Impl* BodyRegistry::FindBody(const Collider& c) {
@@ -155,10 +211,10 @@ std::uint64_t BodyRegistry::ChainVersion(const Collider::Impl& c, const Rigidbod
     return v;
 }
 
-void BodyRegistry::Rebind(bool all) {
-    for (Collider::Impl* c : colliders) {
+void BodyRegistry::Rebind(const std::vector<Collider::Impl*>& which) {
+    for (Collider::Impl* c : which) {
         const std::uint64_t sig = ChainSignature(c->owner->GetTransform());
-        if (!all && sig == c->chainSignature && c->role != Role::None) continue;
+        if (sig == c->chainSignature && c->role != Role::None) continue;
         c->chainSignature = sig;
         Rigidbody::Impl* b = FindBody(*c->owner);
         const Role want = c->IsTrigger() ? Role::Trigger : b ? Role::Child : Role::Static;
@@ -208,6 +264,7 @@ void BodyRegistry::Attach(Collider::Impl& c, Role role, Rigidbody::Impl* b) {
     if (role == Role::Child) {
         b->colliders.push_back(&c);
         b->shapeDirty = true;
+        Queue(*b);
         return;
     }
     CheckCapacity();
@@ -359,6 +416,7 @@ void BodyRegistry::UpdateChildPoses(Rigidbody::Impl& b) {
 void BodyRegistry::SwitchMotion(Rigidbody::Impl& b) {
     b.seenMatrix = glm::mat4(0.0f);
     b.seenVersion = NotSeen;
+    Queue(b);
     Touch(b);
     const bool was = b.inWorld;
     if (was) world.removeRigidBody(b.body.get());
@@ -414,19 +472,35 @@ void BodyRegistry::Refilter() {
         }
 }
 
-// Prepare and the syncs visit every collider and body each fixed step: they read the transform
-// and layer straight from the object kept at registration.
+// Prepare and the syncs visit only what was queued: what moved (its transform told it), was
+// registered, or changed its shape or motion. The queues are taken in registration order, the
+// order in which a visit of everything would have found them, so Bullet sees the same calls.
+template <class T>
+static bool ById(const T* x, const T* y) {
+    return x->id < y->id;
+}
+
 void BodyRegistry::Prepare() {
     added = 0;
+    if (scene.LayerVersion() != layerVersion) {
+        // Some object changed its layer: everything is looked at once.
+        layerVersion = scene.LayerVersion();
+        for (Collider::Impl* c : colliders) Queue(*c);
+        for (Rigidbody::Impl* b : bodies) Queue(*b);
+    }
+    std::sort(queuedColliders.begin(), queuedColliders.end(), ById<Collider::Impl>);
     const std::uint64_t hv = scene.HierarchyVersion();
-    if (bindingDirty || hv != hierarchyVersion) {
-        Rebind(bindingDirty);
-        bindingDirty = false;
+    if (rebindQueued || hv != hierarchyVersion) {
+        Rebind(queuedColliders);
+        rebindQueued = false;
         hierarchyVersion = hv;
     }
-    for (Collider::Impl* c : colliders) {
-        if (c->role == Role::None) continue;
+    for (Collider::Impl* c : queuedColliders) {
         const Transform& t = c->holder->GetTransform();
+        if (c->role == Role::None) {
+            t.LocalToWorldMatrix();  // read, so its next move is told again
+            continue;
+        }
         // Nothing moved it since it was last seen: the matrix is the one seen.
         const bool still = t.WorldVersion() == c->seenVersion;
         const glm::mat4& m = still ? c->seenMatrix : t.LocalToWorldMatrix();
@@ -438,19 +512,25 @@ void BodyRegistry::Prepare() {
         c->layer = layer;
         if (c->shapeDirty) {
             BuildShape(*c);
-            if (c->role == Role::Child)
+            if (c->role == Role::Child) {
                 c->body->shapeDirty = true;
-            else
+                Queue(*c->body);
+            } else {
                 Reshape(*c);
+            }
         } else if (layerChanged && c->object) {
             Readd(*c);
         }
-        if (c->role == Role::Child && !still) {
-            c->seenMatrix = t.LocalToWorldMatrix();
-            c->seenVersion = t.WorldVersion();
+        if (c->role == Role::Child) {
+            Queue(*c->body);  // its place on the body may have changed
+            if (!still) {
+                c->seenMatrix = t.LocalToWorldMatrix();
+                c->seenVersion = t.WorldVersion();
+            }
         }
     }
-    for (Rigidbody::Impl* b : bodies) {
+    std::sort(queuedBodies.begin(), queuedBodies.end(), ById<Rigidbody::Impl>);
+    for (Rigidbody::Impl* b : queuedBodies) {
         const int layer = b->holder->Layer();
         if (layer != b->layer) {
             b->layer = layer;
@@ -466,10 +546,20 @@ void BodyRegistry::Prepare() {
         Refilter();
         refilter = false;
     }
-    for (Collider::Impl* c : colliders)
+    for (Collider::Impl* c : queuedColliders)
         if (c->object) SyncObject(*c);
-    for (Rigidbody::Impl* b : bodies) SyncBody(*b);
+    for (Rigidbody::Impl* b : queuedBodies) SyncBody(*b);
+    for (Collider::Impl* c : queuedColliders) c->queued = false;
+    for (Rigidbody::Impl* b : queuedBodies) b->queued = false;
+    queuedColliders.clear();
+    queuedBodies.clear();
     if (dimsDirty) UpdateDims();
+}
+
+void BodyRegistry::SyncQueuedTriggers() {
+    std::sort(queuedColliders.begin(), queuedColliders.end(), ById<Collider::Impl>);
+    for (Collider::Impl* c : queuedColliders)
+        if (c->role == Role::Trigger) SyncObject(*c);
 }
 
 void BodyRegistry::SyncObject(Collider::Impl& c) {

@@ -28,7 +28,9 @@ struct BodyRegistry {
     /// A hash of the transforms from `t` up to the root: changes when any of them is re-parented.
     static std::uint64_t ChainSignature(const Transform& t);
     static std::uint64_t ChainVersion(const Collider::Impl& c, const Rigidbody::Impl& b);
-    void Rebind(bool all);
+    /// Binds these colliders (the queued ones: a re-parent moves every transform under it) to
+    /// their nearest body again where their chain of parents changed or they were asked to be.
+    void Rebind(const std::vector<Collider::Impl*>& which);
     void Detach(Collider::Impl& c);
     void Attach(Collider::Impl& c, Role role, Rigidbody::Impl* b);
     void CheckCapacity() const;
@@ -41,7 +43,19 @@ struct BodyRegistry {
     void UpdateChildPoses(Rigidbody::Impl& b);
     void SwitchMotion(Rigidbody::Impl& b);
     void Refilter();
+    /// Brings Bullet in step with the scene: rebinding, shapes, layers and placements of what was
+    /// queued since the last call (everything after a change of bindings or layers).
     void Prepare();
+    /// Queues it for the next Prepare: it moved, was registered, or its shape or motion changed.
+    void Queue(Collider::Impl& c);
+    void Queue(Rigidbody::Impl& b);
+    /// Queues it to be bound again at the next Prepare (its trigger flag or its body changed).
+    void QueueRebind(Collider::Impl& c);
+    /// Queues every collider of this world on t's object and below it to be bound again.
+    void QueueRebindBelow(const Transform& t);
+    /// Static placements of the queued triggers, right after the step moved their bodies (they
+    /// stay queued for the next Prepare).
+    void SyncQueuedTriggers();
     void SyncObject(Collider::Impl& c);
     void SyncBody(Rigidbody::Impl& b);
     void UpdateDims();
@@ -59,12 +73,16 @@ struct BodyRegistry {
     // What was touched since triggers were last judged: idle things are not visited for it.
     std::vector<Collider::Impl*> touchedColliders;
     std::vector<Rigidbody::Impl*> touchedBodies;
+    // What moved or changed since the last Prepare: idle things cost nothing there.
+    std::vector<Collider::Impl*> queuedColliders;
+    std::vector<Rigidbody::Impl*> queuedBodies;
     std::size_t triggerCount = 0;  // colliders registered as triggers
     std::vector<std::unique_ptr<btCollisionShape>> retired;
-    bool bindingDirty = true;
+    bool rebindQueued = false;  // some queued colliders are to be bound again
     bool refilter = false;
     bool dimsDirty = true;
     std::uint64_t hierarchyVersion = ~0ull;
+    std::uint64_t layerVersion = ~0ull;
     std::uint32_t nextId = 1;
     std::size_t added = 0;  // colliders added since the last Prepare
     float worldMinDim = 0;  // the thinnest collider's smallest extent

@@ -51,7 +51,7 @@ Collider::~Collider() {
 void Collider::SetTrigger(bool trigger) {
     if (_isTrigger == trigger) return;
     _isTrigger = trigger;
-    if (_impl->world) _impl->world->registry.bindingDirty = true;
+    if (_impl->world) _impl->world->registry.QueueRebind(*_impl);
 }
 
 void Collider::SetCenter(const vec3& c) {
@@ -67,6 +67,7 @@ Rigidbody* Collider::AttachedRigidbody() const {
 
 void Collider::ShapeChanged() {
     _impl->shapeDirty = true;
+    if (_impl->world) _impl->world->registry.Queue(*_impl);
 }
 
 void Collider::Awake() {}

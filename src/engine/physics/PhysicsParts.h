@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Overlap.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -94,7 +95,10 @@ inline bool SamePose(const btTransform& a, const btTransform& b) {
 enum class Role { None, Static, Trigger, Child };
 
 // ---------------------------------------------------------------------------------------------
-struct Collider::Impl {
+// Each is a watch on its transform: a move queues it for the next sync (BodyRegistry::Queue).
+struct Collider::Impl final : TransformWatch {
+    void OnTransformChanged() override;
+
     Collider* owner = nullptr;
     GameObject* holder = nullptr;  // owner's object, kept at registration for the per-step passes
     PhysicsWorld::Impl* world = nullptr;
@@ -114,13 +118,15 @@ struct Collider::Impl {
     float minDim = 0;
     bool moved = false;    // static: moved since the last step
     bool touched = false;  // placed, moved, reshaped or rebound since triggers were last judged
+    bool queued = false;   // in the registry's queue of what the next sync looks at
     std::uint64_t geomStamp = 0;
     physics::ShapeGeom geom;
 
     bool IsTrigger() const { return owner->IsTrigger(); }
 };
 
-struct Rigidbody::Impl {
+struct Rigidbody::Impl final : TransformWatch {
+    void OnTransformChanged() override;
     Impl() {
         btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &empty);
         info.m_friction = DefaultFriction;
@@ -178,6 +184,7 @@ struct Rigidbody::Impl {
     float minDim = 0;
     bool moved = false;    // kinematic: moved in this step
     bool touched = false;  // moved or reshaped since triggers were last judged
+    bool queued = false;   // in the registry's queue of what the next sync looks at
 };
 
 /// The smoothed velocity of a kinematic body's material at a world point (what a thing resting

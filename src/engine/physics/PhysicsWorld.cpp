@@ -212,8 +212,7 @@ void PhysicsWorld::Impl::WriteBack(Rigidbody::Impl& b, float dt) {
 }
 
 void PhysicsWorld::Impl::UpdateTriggers() {
-    for (Collider::Impl* c : registry.colliders)
-        if (c->role == Role::Trigger) registry.SyncObject(*c);
+    registry.SyncQueuedTriggers();
     world.updateAabbs();
     triggers.Evaluate();
 }
