@@ -86,6 +86,7 @@ private:
     RendererGrid* _grid = nullptr;
     std::uint64_t _gridKey = NoCell;
     std::size_t _gridSlot = 0;
+    std::size_t _gridQueueSlot = 0;
     bool _gridQueued = false;
 };
 

@@ -40,7 +40,13 @@ void RendererGrid::Add(MeshRenderer& r) {
 
 void RendererGrid::Remove(MeshRenderer& r) {
     Leave(r);
-    if (r._gridQueued) std::erase(_queued, &r);
+    if (r._gridQueued) {
+        // Out of the queue at once: a headless run never collects, so the queue holds them all.
+        MeshRenderer* last = _queued.back();
+        _queued[r._gridQueueSlot] = last;
+        last->_gridQueueSlot = r._gridQueueSlot;
+        _queued.pop_back();
+    }
     r._gridQueued = false;
     r._grid = nullptr;
 }
@@ -48,6 +54,7 @@ void RendererGrid::Remove(MeshRenderer& r) {
 void RendererGrid::Changed(MeshRenderer& r) {
     if (r._gridQueued) return;
     r._gridQueued = true;
+    r._gridQueueSlot = _queued.size();
     _queued.push_back(&r);
 }
 
@@ -63,9 +70,9 @@ void RendererGrid::Place(MeshRenderer& r, MeshLibrary& meshes) {
         // The bounding sphere the draw list tests (DrawList::AddRenderers).
         if (size != vec3(1)) model = glm::scale(model, size);
         const vec3 c = vec3(model * vec4(mesh->BoundsCenter(), 1));
-        radius = mesh->BoundsRadius() * std::max({glm::length(vec3(model[0])),
-                                                  glm::length(vec3(model[1])),
-                                                  glm::length(vec3(model[2]))});
+        radius = mesh->BoundsRadius() *
+                 std::max({glm::length(vec3(model[0])), glm::length(vec3(model[1])),
+                           glm::length(vec3(model[2]))});
         if (!(radius <= CellSize) || !CubeOf(c, key, center)) key = Wide;
     }
     if (key != r._gridKey) {
@@ -90,8 +97,7 @@ void RendererGrid::Leave(MeshRenderer& r) {
     if (members.empty()) _cells.erase(it);
 }
 
-void RendererGrid::Enter(MeshRenderer& r, std::uint64_t key, const vec3& cellCenter,
-                         float radius) {
+void RendererGrid::Enter(MeshRenderer& r, std::uint64_t key, const vec3& cellCenter, float radius) {
     Cell& cell = _cells[key];
     if (cell.members.empty()) {
         cell.center = cellCenter;

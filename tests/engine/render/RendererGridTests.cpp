@@ -24,7 +24,9 @@ struct RendererGridTest : ::testing::Test {
     std::vector<GameObject*> objects;
     std::mt19937 random{5};
 
-    float Range(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); }
+    float Range(float lo, float hi) {
+        return std::uniform_real_distribution<float>(lo, hi)(random);
+    }
 
     void Spawn(int n) {
         const MeshShape shapes[] = {MeshShape::Box, MeshShape::Sphere, MeshShape::Cylinder,
@@ -57,9 +59,9 @@ struct RendererGridTest : ::testing::Test {
         ASSERT_EQ(everyOne.instances.size(), fromGrid.instances.size()) << when;
         ASSERT_EQ(everyOne.batches.size(), fromGrid.batches.size()) << when;
         for (std::size_t i = 0; i < everyOne.instances.size(); ++i)
-            ASSERT_EQ(std::memcmp(&everyOne.instances[i], &fromGrid.instances[i],
-                                  sizeof(InstanceData)),
-                      0)
+            ASSERT_EQ(
+                std::memcmp(&everyOne.instances[i], &fromGrid.instances[i], sizeof(InstanceData)),
+                0)
                 << when << ", instance " << i;
     }
 };
@@ -83,8 +85,8 @@ TEST_F(RendererGridTest, DrawsWhatTestingEveryRendererDraws) {
 
         // Between frames: moves far and near, re-parenting, resizing, removals, new ones.
         for (int i = 0; i < 60; ++i) {
-            GameObject& o = *objects[std::uniform_int_distribution<std::size_t>(
-                0, objects.size() - 1)(random)];
+            GameObject& o =
+                *objects[std::uniform_int_distribution<std::size_t>(0, objects.size() - 1)(random)];
             switch (i % 5) {
                 case 0:
                     o.GetTransform().SetPosition(vec3(Range(-30, 30), 0, Range(-50, 800)));
