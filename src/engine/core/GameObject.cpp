@@ -18,7 +18,7 @@ void GameObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) throw std::out_of_range("layer must be 0 to 31");
     if (layer == _layer) return;
     _layer = layer;
-    _scene->NoteLayerChanged();
+    _transform.TellLayerChanged();
 }
 
 void GameObject::SetActive(bool active) {

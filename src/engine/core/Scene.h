@@ -77,9 +77,6 @@ public:
     /// Counts re-parentings anywhere in the scene; lets systems notice hierarchy changes.
     std::uint64_t HierarchyVersion() const { return _hierarchyVersion; }
     void NoteHierarchyChanged() { ++_hierarchyVersion; }
-    /// Counts layer changes of objects anywhere in the scene.
-    std::uint64_t LayerVersion() const { return _layerVersion; }
-    void NoteLayerChanged() { ++_layerVersion; }
 
     Time& GetTime() { return _time; }
     const Time& GetTime() const { return _time; }
@@ -173,7 +170,6 @@ private:
     ScreenLayout _layout;
     double _fixedAccumulator = 0;
     std::uint64_t _hierarchyVersion = 0;
-    std::uint64_t _layerVersion = 0;
     int _buildDepth = 0;
     std::function<bool()> _stopRequest;
     bool _stopped = false;

@@ -134,6 +134,10 @@ void Transform::AddWatch(TransformWatch& w) {
     _watches = &w;
 }
 
+void Transform::TellLayerChanged() {
+    for (TransformWatch* w = _watches; w; w = w->_nextWatch) w->OnLayerChanged();
+}
+
 void Transform::RemoveWatch(TransformWatch& w) {
     for (TransformWatch** p = &_watches; *p; p = &(*p)->_nextWatch)
         if (*p == &w) {

@@ -12,12 +12,15 @@ class GameObject;
 
 enum class Space { Self, World };
 
-/// Something told each time a transform's world matrix may have changed (see Transform::AddWatch).
+/// Something told each time a transform's world matrix may have changed, or its object's layer
+/// (see Transform::AddWatch).
 class TransformWatch {
 public:
     /// Called from inside the change (a setter, a re-parent or a parent's move): note it, read
     /// nothing.
     virtual void OnTransformChanged() = 0;
+    /// Called when the object's layer changed (GameObject::SetLayer).
+    virtual void OnLayerChanged() {}
 
 protected:
     ~TransformWatch() = default;
@@ -88,6 +91,8 @@ public:
     /// it or this transform goes away.
     void AddWatch(TransformWatch& w);
     void RemoveWatch(TransformWatch& w);
+    /// Tells the watches that the object's layer changed.
+    void TellLayerChanged();
 
 private:
     void MarkDirty();

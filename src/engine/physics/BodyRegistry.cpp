@@ -482,12 +482,6 @@ static bool ById(const T* x, const T* y) {
 
 void BodyRegistry::Prepare() {
     added = 0;
-    if (scene.LayerVersion() != layerVersion) {
-        // Some object changed its layer: everything is looked at once.
-        layerVersion = scene.LayerVersion();
-        for (Collider::Impl* c : colliders) Queue(*c);
-        for (Rigidbody::Impl* b : bodies) Queue(*b);
-    }
     std::sort(queuedColliders.begin(), queuedColliders.end(), ById<Collider::Impl>);
     const std::uint64_t hv = scene.HierarchyVersion();
     if (rebindQueued || hv != hierarchyVersion) {

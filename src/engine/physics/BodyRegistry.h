@@ -44,9 +44,10 @@ struct BodyRegistry {
     void SwitchMotion(Rigidbody::Impl& b);
     void Refilter();
     /// Brings Bullet in step with the scene: rebinding, shapes, layers and placements of what was
-    /// queued since the last call (everything after a change of bindings or layers).
+    /// queued since the last call.
     void Prepare();
-    /// Queues it for the next Prepare: it moved, was registered, or its shape or motion changed.
+    /// Queues it for the next Prepare: it moved, was registered, or its shape, layer or motion
+    /// changed.
     void Queue(Collider::Impl& c);
     void Queue(Rigidbody::Impl& b);
     /// Queues it to be bound again at the next Prepare (its trigger flag or its body changed).
@@ -82,7 +83,6 @@ struct BodyRegistry {
     bool refilter = false;
     bool dimsDirty = true;
     std::uint64_t hierarchyVersion = ~0ull;
-    std::uint64_t layerVersion = ~0ull;
     std::uint32_t nextId = 1;
     std::size_t added = 0;  // colliders added since the last Prepare
     float worldMinDim = 0;  // the thinnest collider's smallest extent

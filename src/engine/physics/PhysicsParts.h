@@ -98,6 +98,7 @@ enum class Role { None, Static, Trigger, Child };
 // Each is a watch on its transform: a move queues it for the next sync (BodyRegistry::Queue).
 struct Collider::Impl final : TransformWatch {
     void OnTransformChanged() override;
+    void OnLayerChanged() override { OnTransformChanged(); }
 
     Collider* owner = nullptr;
     GameObject* holder = nullptr;  // owner's object, kept at registration for the per-step passes
@@ -127,6 +128,7 @@ struct Collider::Impl final : TransformWatch {
 
 struct Rigidbody::Impl final : TransformWatch {
     void OnTransformChanged() override;
+    void OnLayerChanged() override { OnTransformChanged(); }
     Impl() {
         btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &empty);
         info.m_friction = DefaultFriction;
