@@ -91,8 +91,12 @@ CharacterPose::Angles CharacterPose::PoseAngles(Pose pose, float cycle) const {
 }
 
 void CharacterPose::Apply(const Angles& a) {
+    // A limb already where it should be is left alone: setting it again would tell everything
+    // under it (the renderers, the physics) that it moved.
     auto set = [](engine::Transform* t, const vec3& e) {
-        if (t) t->SetLocalRotation(engine::EulerToQuat(e));
+        if (!t) return;
+        const engine::quat q = engine::EulerToQuat(e);
+        if (glm::normalize(q) != t->LocalRotation()) t->SetLocalRotation(q);
     };
     set(_limbs.hips, a.hips);
     set(_limbs.head, a.head);
@@ -103,7 +107,7 @@ void CharacterPose::Apply(const Angles& a) {
     if (_limbs.hips) {
         vec3 p = _limbs.hips->LocalPosition();
         p.y = _hipsRest + a.lift;
-        _limbs.hips->SetLocalPosition(p);
+        if (p != _limbs.hips->LocalPosition()) _limbs.hips->SetLocalPosition(p);
     }
 }
 
