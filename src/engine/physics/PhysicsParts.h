@@ -182,9 +182,10 @@ struct Rigidbody::Impl final : TransformWatch {
     glm::mat4 seenMatrix{0.0f};           // world matrix at the last sync (zero: sync it next time)
     std::uint64_t seenVersion = NotSeen;  // the transform's WorldVersion when seenMatrix was read
     float minDim = 0;
-    bool moved = false;    // kinematic: moved in this step
-    bool touched = false;  // moved or reshaped since triggers were last judged
-    bool queued = false;   // in the registry's queue of what the next sync looks at
+    bool moved = false;     // kinematic: moved in this step
+    bool touched = false;   // moved or reshaped since triggers were last judged
+    bool queued = false;    // in the registry's queue of what the next sync looks at
+    bool stepping = false;  // in the world's list of bodies the step has work for
 };
 
 /// The smoothed velocity of a kinematic body's material at a world point (what a thing resting
