@@ -15,6 +15,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/DynamicsWorld.h"
 #include "engine/physics/Overlap.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -263,23 +264,6 @@ public:
         if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) return false;
         return btCollisionDispatcher::needsCollision(a, b);
     }
-};
-
-class DynamicsWorld : public btDiscreteDynamicsWorld {
-public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-    /// Called before (true) and after (false) Bullet decides who falls asleep.
-    std::function<void(bool)> activationHook;
-
-protected:
-    void updateActivationState(btScalar dt) override {
-        if (activationHook) activationHook(true);
-        btDiscreteDynamicsWorld::updateActivationState(dt);
-        if (activationHook) activationHook(false);
-    }
-    // Kinematic bodies get their velocity from us and keep their start-of-step pose while Bullet
-    // steps; Bullet's own version would read the end pose and leave carried bodies a step behind.
-    void saveKinematicState(btScalar) override {}
 };
 
 struct AabbCollector : btBroadphaseAabbCallback {
