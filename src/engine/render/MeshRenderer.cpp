@@ -13,8 +13,12 @@ void MeshRenderer::Awake() {
     GetScene().GetOrAddSystem<MeshRenderers>().Register(*this);
 }
 
+MeshRenderer::~MeshRenderer() {
+    if (_renderers) _renderers->Unregister(*this);
+}
+
 void MeshRenderer::OnDestroy() {
-    if (auto* all = GetScene().GetSystem<MeshRenderers>()) all->Unregister(*this);
+    if (_renderers) _renderers->Unregister(*this);
 }
 
 const MeshRef& MeshRenderer::DrawMesh(MeshLibrary& lib, vec3& scale) const {
@@ -68,19 +72,41 @@ const MeshRef& MeshRenderer::DrawMesh(MeshLibrary& lib, vec3& scale) const {
     return _drawMesh;
 }
 
+MeshRenderers::~MeshRenderers() {
+    for (MeshRenderer* r : _all) {
+        r->GetTransform().RemoveWatch(*r);
+        r->_grid = nullptr;
+        r->_renderers = nullptr;
+    }
+}
+
 void MeshRenderers::Register(MeshRenderer& r) {
-    if (r._slot < _all.size() && _all[r._slot] == &r) return;
+    if (r._renderers == this) return;
     r._slot = _all.size();
+    r._renderers = this;
     _all.push_back(&r);
+    r.GetTransform().AddWatch(r);
+    _grid.Add(r);
 }
 
 void MeshRenderers::Unregister(MeshRenderer& r) {
-    if (r._slot >= _all.size() || _all[r._slot] != &r) return;
+    if (r._renderers != this) return;
+    r.GetTransform().RemoveWatch(r);
+    _grid.Remove(r);
+    r._renderers = nullptr;
     MeshRenderer* last = _all.back();
     _all[r._slot] = last;
     last->_slot = r._slot;
     _all.pop_back();
     r._slot = static_cast<std::size_t>(-1);
+}
+
+void MeshRenderers::MaybeVisible(MeshLibrary& meshes, const Frustum* frustum, const FogVeil* veil,
+                                 std::vector<MeshRenderer*>& out) {
+    out.clear();
+    _grid.Collect(meshes, frustum, veil, out);
+    std::sort(out.begin(), out.end(),
+              [](const MeshRenderer* a, const MeshRenderer* b) { return a->_slot < b->_slot; });
 }
 
 }  // namespace engine

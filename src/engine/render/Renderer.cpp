@@ -40,6 +40,7 @@ struct Renderer::Impl : GlResources {
     float renderScale = 1;
     LabelFont font;
     DrawList drawList;
+    std::vector<MeshRenderer*> maybeVisible;  // this pass's renderers in the parts of space in view
     UiBatch uiBatch;
     std::uint64_t frames = 0;
     int drawCalls = 0;
@@ -373,8 +374,11 @@ void Renderer::BuildDrawList(Pass& pass) {
     if (pass.env && E.skyGradient && E.fogEnd > E.fogStart &&
         vec3(E.fogColor) == vec3(E.skyHorizon))
         veil = FogVeil{_view.position, E.fogEnd};
-    if (auto* all = _scene.GetSystem<MeshRenderers>())
-        list.AddRenderers(all->All(), &frustum, library, sprites, veil ? &*veil : nullptr);
+    if (auto* all = _scene.GetSystem<MeshRenderers>()) {
+        auto& seen = _impl->maybeVisible;
+        all->MaybeVisible(library, &frustum, veil ? &*veil : nullptr, seen);
+        list.AddRenderers(seen, &frustum, library, sprites, veil ? &*veil : nullptr);
+    }
     if (auto* ps = _scene.GetSystem<ParticleSystems>())
         list.AddParticles(ps->All(), library.Quad());
     list.Finish(_view.position);

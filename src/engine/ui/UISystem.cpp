@@ -63,7 +63,10 @@ std::vector<Canvas*> UISystem::Canvases() const {
 }
 
 void UISystem::ApplyScreenSize() {
-    for (Canvas* c : Canvases()) c->ApplyScreenSize(_scene.ScreenSize());
+    // Only screen-space root canvases follow the screen (each on its own): world-space ones, the
+    // labels along the road, are passed over before any walk up their parents.
+    for (auto& c : _canvases)
+        if (Canvas* p = c.Get(); p && !p->IsWorldSpace()) p->ApplyScreenSize(_scene.ScreenSize());
 }
 
 void UISystem::LateUpdate() {

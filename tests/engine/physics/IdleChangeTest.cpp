@@ -66,19 +66,27 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, IdleChangeTest,
     ::testing::Values(
         IdleChange{"AGrandparentMovesAStaticCollider", Shelf,
-                   [](Scene& s) { Find(s, "root").GetTransform().SetPosition({10, 0, 0}); },
+                   [](Scene& s) {
+                       Find(s, "root").GetTransform().SetPosition({10, 0, 0});
+                   },
                    [](Scene& s) {
                        EXPECT_TRUE(physics::CheckSphere(s, {10, 4, 0}, 0.1f));
                        EXPECT_FALSE(physics::CheckSphere(s, {0, 4, 0}, 0.1f));
                    }},
         IdleChange{"AParentsScaleGrowsAStaticCollider", Shelf,
-                   [](Scene& s) { Find(s, "mid").GetTransform().SetLocalScale({3, 1, 1}); },
-                   [](Scene& s) { EXPECT_TRUE(physics::CheckSphere(s, {1.4f, 4, 0}, 0.05f)); }},
+                   [](Scene& s) {
+                       Find(s, "mid").GetTransform().SetLocalScale({3, 1, 1});
+                   },
+                   [](Scene& s) {
+                       EXPECT_TRUE(physics::CheckSphere(s, {1.4f, 4, 0}, 0.05f));
+                   }},
         IdleChange{"AColliderGrows", Shelf,
                    [](Scene& s) {
                        Find(s, "crate").GetComponent<BoxCollider>()->SetSize({3, 1, 1});
                    },
-                   [](Scene& s) { EXPECT_TRUE(physics::CheckSphere(s, {1.4f, 4, 0}, 0.05f)); }},
+                   [](Scene& s) {
+                       EXPECT_TRUE(physics::CheckSphere(s, {1.4f, 4, 0}, 0.05f));
+                   }},
         IdleChange{"ABodyAddedAboveIdleCollidersTakesThemAlong",
                    [](IdleChangeTest& test) {
                        test.Ground();
