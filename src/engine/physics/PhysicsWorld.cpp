@@ -163,8 +163,9 @@ static bool StillAtRest(Rigidbody::Impl& b, float dt) {
 // Whether Bullet's solver can change the body's velocity or pose: a kinematic body has no inverse
 // mass, and no inverse inertia unless it kept some from a time it was dynamic.
 static bool SolverMoves(const btRigidBody& r) {
-    static const btMatrix3x3 none(0, 0, 0, 0, 0, 0, 0, 0, 0);
-    return r.getInvMass() != 0 || !(r.getInvInertiaTensorWorld() == none);
+    const btMatrix3x3& inertia = r.getInvInertiaTensorWorld();
+    return r.getInvMass() != 0 || !inertia[0].isZero() || !inertia[1].isZero() ||
+           !inertia[2].isZero();
 }
 
 bool PhysicsWorld::Impl::MoveKinematic(Rigidbody::Impl& b, float dt) {
