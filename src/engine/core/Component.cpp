@@ -4,9 +4,6 @@
 
 namespace engine {
 
-Transform& Component::GetTransform() const {
-    return _object->GetTransform();
-}
 Scene& Component::GetScene() const {
     return _object->GetScene();
 }

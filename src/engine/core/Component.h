@@ -25,7 +25,7 @@ public:
     virtual ~Component() = default;
 
     GameObject& GetGameObject() const { return *_object; }
-    Transform& GetTransform() const;
+    Transform& GetTransform() const { return *_transform; }
     Scene& GetScene() const;
 
     bool Enabled() const { return _enabled; }
@@ -74,6 +74,7 @@ private:
     friend class Scene;
 
     GameObject* _object = nullptr;
+    Transform* _transform = nullptr;  // its object's, kept at attachment: read every frame
     LifePtr _life = std::make_shared<Life>();
     bool _enabled = true;
     bool _awoken = false;

@@ -55,6 +55,7 @@ void GameObject::RefreshActive(bool parentActive) {
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
     c->_object = this;
+    c->_transform = &_transform;
     Component& ref = *c;
     _components.push_back(std::move(c));
     _scene->RegisterComponent(ref);

@@ -85,6 +85,7 @@ private:
     MeshRenderers* _renderers = nullptr;  // where it is registered
     RendererGrid* _grid = nullptr;
     std::uint64_t _gridKey = NoCell;
+    RendererGrid::Cell* _gridCell = nullptr;
     std::size_t _gridSlot = 0;
     std::size_t _gridQueueSlot = 0;
     bool _gridQueued = false;

@@ -79,22 +79,20 @@ void RendererGrid::Place(MeshRenderer& r, MeshLibrary& meshes) {
         Leave(r);
         Enter(r, key, center, radius);
     } else {
-        Cell& cell = _cells[key];
-        cell.reach = std::max(cell.reach, radius);
+        r._gridCell->reach = std::max(r._gridCell->reach, radius);
     }
 }
 
 void RendererGrid::Leave(MeshRenderer& r) {
     if (r._gridKey == MeshRenderer::NoCell) return;
-    auto it = _cells.find(r._gridKey);
-    r._gridKey = MeshRenderer::NoCell;
-    if (it == _cells.end()) return;
-    auto& members = it->second.members;
+    auto& members = r._gridCell->members;
     MeshRenderer* last = members.back();
     members[r._gridSlot] = last;
     last->_gridSlot = r._gridSlot;
     members.pop_back();
-    if (members.empty()) _cells.erase(it);
+    if (members.empty()) _cells.erase(r._gridKey);
+    r._gridKey = MeshRenderer::NoCell;
+    r._gridCell = nullptr;
 }
 
 void RendererGrid::Enter(MeshRenderer& r, std::uint64_t key, const vec3& cellCenter, float radius) {
@@ -105,6 +103,7 @@ void RendererGrid::Enter(MeshRenderer& r, std::uint64_t key, const vec3& cellCen
     }
     cell.reach = std::max(cell.reach, radius);
     r._gridKey = key;
+    r._gridCell = &cell;  // the map's nodes stay where they are
     r._gridSlot = cell.members.size();
     cell.members.push_back(&r);
 }

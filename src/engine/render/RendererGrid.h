@@ -33,12 +33,13 @@ public:
                  std::vector<MeshRenderer*>& out);
     std::size_t CellCount() const { return _cells.size(); }
 
-private:
     struct Cell {
         vec3 center{0};
         float reach = 0;  // the widest bounding sphere among its members
         std::vector<MeshRenderer*> members;
     };
+
+private:
     void Place(MeshRenderer& r, MeshLibrary& meshes);
     void Leave(MeshRenderer& r);
     void Enter(MeshRenderer& r, std::uint64_t key, const vec3& cellCenter, float radius);
