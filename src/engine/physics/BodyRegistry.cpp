@@ -44,6 +44,9 @@ void BodyRegistry::Clear() {
     ClearTouched();
     queuedColliders.clear();
     queuedBodies.clear();
+    for (Rigidbody::Impl* b : w.stepping) b->stepping = false;
+    w.stepping.clear();
+    w.movedAfterStep.clear();
     triggerCount = 0;
 }
 
@@ -54,6 +57,7 @@ void BodyRegistry::Queue(Collider::Impl& c) {
 }
 
 void BodyRegistry::Queue(Rigidbody::Impl& b) {
+    w.NeedsStep(b);
     if (b.queued) return;
     b.queued = true;
     queuedBodies.push_back(&b);
@@ -114,6 +118,7 @@ void BodyRegistry::RemoveCollider(Collider::Impl& c, bool notify) {
     c.touched = false;
     c.holder->GetTransform().RemoveWatch(c);
     if (c.queued) std::erase(queuedColliders, &c);
+    if (c.moved) std::erase(w.movedAfterStep, &c);
     c.queued = false;
     c.world = nullptr;
     dimsDirty = true;
@@ -177,6 +182,7 @@ void BodyRegistry::RemoveBody(Rigidbody::Impl& b) {
     b.holder->GetTransform().RemoveWatch(b);
     if (b.queued) std::erase(queuedBodies, &b);
     b.queued = false;
+    w.DropFromStep(b);
     w.riders.Forget(b);
 }
 

@@ -15,6 +15,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/DynamicsWorld.h"
 #include "engine/physics/Overlap.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -184,9 +185,10 @@ struct Rigidbody::Impl final : TransformWatch {
     glm::mat4 seenMatrix{0.0f};           // world matrix at the last sync (zero: sync it next time)
     std::uint64_t seenVersion = NotSeen;  // the transform's WorldVersion when seenMatrix was read
     float minDim = 0;
-    bool moved = false;    // kinematic: moved in this step
-    bool touched = false;  // moved or reshaped since triggers were last judged
-    bool queued = false;   // in the registry's queue of what the next sync looks at
+    bool moved = false;     // kinematic: moved in this step
+    bool touched = false;   // moved or reshaped since triggers were last judged
+    bool queued = false;    // in the registry's queue of what the next sync looks at
+    bool stepping = false;  // in the world's list of bodies the step has work for
 };
 
 /// The smoothed velocity of a kinematic body's material at a world point (what a thing resting
@@ -264,23 +266,6 @@ public:
         if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) return false;
         return btCollisionDispatcher::needsCollision(a, b);
     }
-};
-
-class DynamicsWorld : public btDiscreteDynamicsWorld {
-public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-    /// Called before (true) and after (false) Bullet decides who falls asleep.
-    std::function<void(bool)> activationHook;
-
-protected:
-    void updateActivationState(btScalar dt) override {
-        if (activationHook) activationHook(true);
-        btDiscreteDynamicsWorld::updateActivationState(dt);
-        if (activationHook) activationHook(false);
-    }
-    // Kinematic bodies get their velocity from us and keep their start-of-step pose while Bullet
-    // steps; Bullet's own version would read the end pose and leave carried bodies a step behind.
-    void saveKinematicState(btScalar) override {}
 };
 
 struct AabbCollector : btBroadphaseAabbCallback {

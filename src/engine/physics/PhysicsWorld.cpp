@@ -81,12 +81,36 @@ void PhysicsWorld::Impl::WakeTouched() {
             if (s && (!by || s->carrier != by)) s->body->activate(true);
         }
     }
-    for (Collider::Impl* c : registry.colliders) c->moved = false;
-    for (Rigidbody::Impl* b : registry.bodies) b->moved = false;
+    // What moved was touched since triggers were last judged, or followed its body after the
+    // last step; only kinematic bodies that are stepping can have moved.
+    for (Collider::Impl* c : registry.touchedColliders) c->moved = false;
+    for (Collider::Impl* c : movedAfterStep) c->moved = false;
+    movedAfterStep.clear();
+    for (Rigidbody::Impl* b : stepping) b->moved = false;
+}
+
+void PhysicsWorld::Impl::NeedsStep(Rigidbody::Impl& b) {
+    if (b.stepping) return;
+    b.stepping = true;
+    // Appended: a body that joins during a step (moved with its parent's write-back) is looked
+    // at from the next step on, when the list is in registration order again.
+    if (!stepping.empty() && stepping.back()->id > b.id) steppingSorted = false;
+    stepping.push_back(&b);
+}
+
+void PhysicsWorld::Impl::DropFromStep(Rigidbody::Impl& b) {
+    if (!b.stepping) return;
+    b.stepping = false;
+    std::erase(stepping, &b);
 }
 
 void PhysicsWorld::Impl::Step(float dt) {
     registry.Prepare();
+    if (!steppingSorted) {
+        std::sort(stepping.begin(), stepping.end(),
+                  [](const Rigidbody::Impl* x, const Rigidbody::Impl* y) { return x->id < y->id; });
+        steppingSorted = true;
+    }
     riders.UpdateCarriers();
     MoveKinematicBodies(dt);
     ApplyDrag(dt);
@@ -98,19 +122,28 @@ void PhysicsWorld::Impl::Step(float dt) {
 }
 
 void PhysicsWorld::Impl::MoveKinematicBodies(float dt) {
-    for (Rigidbody::Impl* b : registry.bodies) {
+    bool anyRests = false;
+    for (Rigidbody::Impl* b : stepping) {
         if (!b->owner->IsKinematic()) {
             b->sweepFrom = b->endPose;  // rides included: they are real motion
             continue;
         }
-        MoveKinematic(*b, dt);
+        if (MoveKinematic(*b, dt)) continue;
+        b->stepping = false;
+        anyRests = true;
     }
+    if (anyRests) std::erase_if(stepping, [](const Rigidbody::Impl* b) { return !b->stepping; });
 }
 
 // A kinematic body the last step found at rest that still stands where it stood, as Bullet holds
 // it (a good held on a stand): the step would compute the same zero motion from the same poses,
 // set what is already set and hand the broadphase the box it has. Its proxy is left alone, so the
 // tree counts it among the fixed ones.
+//
+// Once so, it stays so until its transform moves, its shape or motion changes (each of which
+// brings it back to the stepping bodies) or Bullet's solver changes its velocity or pose, which
+// it can do only to a body with some inverse inertia left from a time it was dynamic: such a body
+// keeps being looked at.
 static bool StillAtRest(Rigidbody::Impl& b, float dt) {
     const btRigidBody& r = *b.body;
     if (!b.resting || dt <= 0) return false;
@@ -127,10 +160,18 @@ static bool StillAtRest(Rigidbody::Impl& b, float dt) {
     return still;
 }
 
-void PhysicsWorld::Impl::MoveKinematic(Rigidbody::Impl& b, float dt) {
+// Whether Bullet's solver can change the body's velocity or pose: a kinematic body has no inverse
+// mass, and no inverse inertia unless it kept some from a time it was dynamic.
+static bool SolverMoves(const btRigidBody& r) {
+    const btMatrix3x3& inertia = r.getInvInertiaTensorWorld();
+    return r.getInvMass() != 0 || !inertia[0].isZero() || !inertia[1].isZero() ||
+           !inertia[2].isZero();
+}
+
+bool PhysicsWorld::Impl::MoveKinematic(Rigidbody::Impl& b, float dt) {
     btRigidBody& r = *b.body;
     b.sweepFrom = b.lastPose;
-    if (StillAtRest(b, dt)) return;
+    if (StillAtRest(b, dt)) return SolverMoves(r);
     const float dist = (b.target.getOrigin() - b.lastPose.getOrigin()).length();
     b.stepLinear = b.stepAngular = btVector3(0, 0, 0);
     if (dist <= TeleportDistance && dt > 0) {
@@ -165,10 +206,11 @@ void PhysicsWorld::Impl::MoveKinematic(Rigidbody::Impl& b, float dt) {
         anyMoved = true;
     }
     if (b.inWorld) world.updateSingleAabb(&r);
+    return true;
 }
 
 void PhysicsWorld::Impl::ApplyDrag(float dt) {
-    for (Rigidbody::Impl* b : registry.bodies) {
+    for (Rigidbody::Impl* b : stepping) {
         btRigidBody& r = *b->body;
         if (b->carrier || b->owner->IsKinematic() || !r.isActive() || b->owner->Drag() <= 0)
             continue;
@@ -177,7 +219,11 @@ void PhysicsWorld::Impl::ApplyDrag(float dt) {
 }
 
 void PhysicsWorld::Impl::WriteBackBodies(float dt) {
-    for (Rigidbody::Impl* b : registry.bodies) {
+    // By index, up to the bodies there are now: a write-back moves the transforms under it, and
+    // a kinematic body among them joins the list (a body at rest has target and lastPose equal).
+    const std::size_t n = stepping.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Rigidbody::Impl* b = stepping[i];
         if (b->owner->IsKinematic()) {
             b->lastPose = b->target;
             continue;
@@ -213,6 +259,8 @@ void PhysicsWorld::Impl::WriteBack(Rigidbody::Impl& b, float dt) {
 
 void PhysicsWorld::Impl::UpdateTriggers() {
     registry.SyncQueuedTriggers();
+    for (Collider::Impl* c : registry.touchedColliders)
+        if (c->moved) movedAfterStep.push_back(c);
     world.updateAabbs();
     triggers.Evaluate();
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "engine/physics/BodyRegistry.h"
 #include "engine/physics/PhysicsParts.h"
@@ -38,9 +39,15 @@ struct PhysicsWorld::Impl {
     void WakeTouched();
     // One fixed step, phase by phase, in the order the file comment of PhysicsWorld.cpp tells.
     void Step(float dt);
-    // Kinematic bodies take their targets; the others remember where their sweep starts.
+    /// The body has work in the coming steps (it was registered, moved, reshaped or switched
+    /// motion): it joins the stepping bodies if it is not among them.
+    void NeedsStep(Rigidbody::Impl& body);
+    /// The body leaves the world: the steps forget it.
+    void DropFromStep(Rigidbody::Impl& body);
+    /// Kinematic bodies take their targets; the others remember where their sweep starts.
     void MoveKinematicBodies(float dt);
-    void MoveKinematic(Rigidbody::Impl& body, float dt);
+    /// False when the body was found at rest and needs no step until something stirs it.
+    bool MoveKinematic(Rigidbody::Impl& body, float dt);
     // Free dynamic bodies that are awake lose speed to their drag.
     void ApplyDrag(float dt);
     // Dynamic bodies write Bullet's pose back to their transforms; kinematic ones keep theirs.
@@ -74,6 +81,14 @@ struct PhysicsWorld::Impl {
     std::array<std::uint32_t, 32> layerMasks{};
     vec3 gravity = DefaultGravity;
     bool anyMoved = false;  // a kinematic body or static collider moved since the last wake-up
+    // The bodies a step has work for, in registration order (ids grow with it): every dynamic
+    // body, and the kinematic ones not found at rest. A kinematic body left standing still (a good
+    // held on a stand) is out of it, and costs the steps nothing, until NeedsStep brings it back.
+    std::vector<Rigidbody::Impl*> stepping;
+    bool steppingSorted = true;
+    // Triggers that followed their bodies after the last step: their moved flags are cleared at
+    // the next wake-up with the rest of what moved.
+    std::vector<Collider::Impl*> movedAfterStep;
     BodyRegistry registry{*this};
     TriggerTracker triggers{*this};
     RiderCarrier riders{*this};

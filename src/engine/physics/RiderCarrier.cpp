@@ -6,7 +6,7 @@
 namespace engine {
 
 RiderCarrier::RiderCarrier(PhysicsWorld::Impl& world)
-    : scene(world.scene), bodies(world.registry.bodies) {}
+    : scene(world.scene), bodies(world.registry.bodies), stepping(world.stepping) {}
 
 void RiderCarrier::Forget(Rigidbody::Impl& b) {
     for (Rigidbody::Impl* other : bodies)
@@ -21,7 +21,8 @@ void RiderCarrier::Forget(Rigidbody::Impl& b) {
 void RiderCarrier::UpdateCarriers() {
     const std::uint64_t hv = scene.HierarchyVersion();
     if (!carriersDirty && hv == carriersVersion) return;
-    for (Rigidbody::Impl* b : bodies) {
+    // Every dynamic body is among the stepping ones, in registration order.
+    for (Rigidbody::Impl* b : stepping) {
         if (b->owner->IsKinematic()) continue;
         const std::uint64_t sig = BodyRegistry::ChainSignature(b->owner->GetTransform());
         if (!carriersDirty && sig == b->carrierSignature) continue;
@@ -37,7 +38,7 @@ void RiderCarrier::UpdateCarriers() {
         b->carrier = carrier;
     }
     riders.clear();
-    for (Rigidbody::Impl* b : bodies)
+    for (Rigidbody::Impl* b : stepping)
         if (b->carrier && !b->owner->IsKinematic()) riders.push_back(b);
     carriersDirty = false;
     carriersVersion = hv;

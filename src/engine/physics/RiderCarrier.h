@@ -38,7 +38,8 @@ struct RiderCarrier {
     void SettleRider(Rigidbody::Impl& b, float dt, bool integrated);
     Scene& scene;
     const std::vector<Rigidbody::Impl*>& bodies;
-    std::vector<Rigidbody::Impl*> riders;  // dynamic bodies with a kinematic carrier
+    const std::vector<Rigidbody::Impl*>& stepping;  // the world's bodies a step has work for
+    std::vector<Rigidbody::Impl*> riders;           // dynamic bodies with a kinematic carrier
     bool carriersDirty = true;
     std::uint64_t carriersVersion = ~0ull;
 };

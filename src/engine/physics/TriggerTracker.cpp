@@ -149,8 +149,11 @@ void TriggerTracker::Evaluate() {
     AabbCollector hits;
     TriggersLook(everyTrigger, hits, cur);
     if (!everyTrigger) MovedSolidsLook(hits, cur);
+    // Only a touched body can have moved since the last judgement, and only one that moved can
+    // have swept through something.
+    std::vector<Rigidbody::Impl*> moved = w.registry.touchedBodies;
     w.registry.ClearTouched();
-    SortAndSweep(cur);
+    SortAndSweep(cur, moved);
     ApplyOverlaps(cur);
 }
 
@@ -221,14 +224,17 @@ void TriggerTracker::SolidLooks(const btCollisionObject* self,
     }
 }
 
-void TriggerTracker::SortAndSweep(std::vector<Pair>& cur) {
+void TriggerTracker::SortAndSweep(std::vector<Pair>& cur, std::vector<Rigidbody::Impl*>& moved) {
     auto byKey = [](const Pair& x, const Pair& y) { return x.key < y.key; };
     std::sort(cur.begin(), cur.end(), byKey);
     cur.erase(std::unique(cur.begin(), cur.end(),
                           [](const Pair& x, const Pair& y) { return x.key == y.key; }),
               cur.end());
     std::vector<Pair> found;
-    for (Rigidbody::Impl* b : bodies) Sweep(*b, cur, found);
+    // In registration order, as a pass over every body would meet them.
+    std::sort(moved.begin(), moved.end(),
+              [](const Rigidbody::Impl* x, const Rigidbody::Impl* y) { return x->id < y->id; });
+    for (Rigidbody::Impl* b : moved) Sweep(*b, cur, found);
     if (!found.empty()) {
         cur.insert(cur.end(), found.begin(), found.end());
         std::sort(cur.begin(), cur.end(), byKey);

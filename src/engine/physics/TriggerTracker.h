@@ -61,8 +61,8 @@ struct TriggerTracker {
     void MovedSolidsLook(AabbCollector& hits, std::vector<Pair>& cur);
     void SolidLooks(const btCollisionObject* self, std::span<Collider::Impl* const> mine,
                     AabbCollector& hits, std::vector<Pair>& cur);
-    // Sorted by key without repeats, with what fast movers swept through added.
-    void SortAndSweep(std::vector<Pair>& cur);
+    // Sorted by key without repeats, with what the fast movers among `moved` swept through added.
+    void SortAndSweep(std::vector<Pair>& cur, std::vector<Rigidbody::Impl*>& moved);
     // `cur` becomes the overlaps; what ended is told first, then what began.
     void ApplyOverlaps(const std::vector<Pair>& cur);
     Pair* FindPair(std::uint64_t key);

@@ -112,5 +112,57 @@ INSTANTIATE_TEST_SUITE_P(
                    [](Scene& s) { EXPECT_LT(HeightOf(s, "ball"), -1.0f); }}),
     [](const auto& param) { return std::string(param.param.name); });
 
+// A trigger zone 4 x 0.6 x 4 from y = 3.2 to 3.8, and what happened in it.
+void Zone(IdleChangeTest& test) {
+    test.Box("zone", {0, 3.5f, 0}, {4, 0.6f, 4}, true).AddComponent<TriggerLog>();
+}
+
+const TriggerLog& ZoneLog(Scene& s) {
+    return *Find(s, "zone").GetComponent<TriggerLog>();
+}
+
+// A kinematic body that has stood still from the start is out of the steps until something
+// moves it.
+INSTANTIATE_TEST_SUITE_P(
+    Resting, IdleChangeTest,
+    ::testing::Values(
+        IdleChange{"AKinematicBodyMovedIntoAZoneEntersIt",
+                   [](IdleChangeTest& test) {
+                       Zone(test);
+                       IdleChangeTest::Body(test.Box("tag", {0, 2, 0}, {0.5f, 0.5f, 0.5f}), true);
+                   },
+                   [](Scene& s) {
+                       Find(s, "tag").GetTransform().SetPosition({0, 3.5f, 0});
+                   },
+                   [](Scene& s) {
+                       ASSERT_EQ(ZoneLog(s).enters, 1);
+                       EXPECT_EQ(ZoneLog(s).entries[0].otherName, "tag");
+                   }},
+        // A crate held until it is thrown up carries its kinematic tag up through the zone and
+        // back: the crate's write-back moves the tag in the middle of a step.
+        IdleChange{"AKinematicBodyCarriedByAThrownBodyPassesThroughAZone",
+                   [](IdleChangeTest& test) {
+                       test.Ground();
+                       Zone(test);
+                       GameObject& crate = test.Box("crate", {0, 0.5f, 0}, {1, 1, 1});
+                       IdleChangeTest::Body(crate, true);
+                       IdleChangeTest::Body(test.Box("tag", {0, 2.5f, 0}, {0.5f, 0.5f, 0.5f}, false,
+                                                     &crate.GetTransform()),
+                                            true);
+                   },
+                   [](Scene& s) {
+                       auto* crate = Find(s, "crate").GetComponent<Rigidbody>();
+                       crate->SetKinematic(false);
+                       crate->SetVelocity({0, 4, 0});
+                   },
+                   [](Scene& s) {
+                       const auto& log = ZoneLog(s).entries;
+                       ASSERT_EQ(log.size(), 2u);
+                       EXPECT_TRUE(log[0].enter && log[0].otherName == "tag");
+                       EXPECT_TRUE(!log[1].enter && log[1].otherName == "tag");
+                       EXPECT_NEAR(HeightOf(s, "tag"), 2.5f, 0.05f);  // landed again
+                   }}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 }  // namespace
 }  // namespace engine::test
