@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Frame cost of the heaviest levels the validator accepts, headless, with the autopilot playing:
-# a 200-platform road with 6 and with 48 shops (the rest of the road the same), and levels at the
+# a 200-platform road with 6 and with 48 shops (the rest of the road the same; road48near keeps
+# only the shops road48's cart reaches in 1,200 frames, the rest of its cost), and levels at the
 # validator's limits (limits-mix: 2,000 objects of every kind over 400 holes, the most shops and
 # buyers a level may have among them; limits-shops: those shops and buyers, the rest cash). Each
 # level is generated here, checked by the game's own loader, and run for 120 and for 1,200 frames
@@ -9,16 +10,17 @@
 # the wall time of the whole run (level build included).
 #   bench/frame_levels.sh [GAME_BINARY] [LEVEL...]
 # GAME_BINARY defaults to build/release/trolley-dash; LEVEL picks some of road6, road48,
-# limits-mix, limits-shops (default all). FRAMES="120 1200", SEED=1, ROUNDS=3 (each figure is
+# road48near, limits-mix, limits-shops (default all). FRAMES="120 1200", SEED=1, ROUNDS=3 (each figure is
 # the median of that many runs) and SHOPS=100 BUYERS=400 (of the limits levels) can be changed.
 # Targets: road48 within 1.5x of road6 (both frame counts), p99 within 2x the mean; the limits
-# levels at most 4 ms mean and 16.7 ms p99.
+# levels at most 4 ms mean and 16.7 ms p99. Note the first frame holds the level's build and
+# counts in every mean.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 game=${1:-build/release/trolley-dash}
 shift || true
 levels=("$@")
-[ ${#levels[@]} -gt 0 ] || levels=(road6 road48 limits-mix limits-shops)
+[ ${#levels[@]} -gt 0 ] || levels=(road6 road48 road48near limits-mix limits-shops)
 frames=${FRAMES:-120 1200}
 seed=${SEED:-1}
 rounds=${ROUNDS:-3}

@@ -1,14 +1,15 @@
 # Sourced by the benchmarks: make_level KIND writes a generated level file on stdout.
-# KIND: road6 and road48 (a 200-platform road with 6 or 48 shops, the rest the same), limits-mix
-# and limits-shops (levels at the validator's limits; SHOPS=100 BUYERS=400 by default).
-# One level file on stdout. Items cycle through the six bundled goods.
+# KIND: road6 and road48 (a 200-platform road with 6 or 48 shops, the rest the same), road48near
+# (road48 with only its first three shops: those its cart reaches in 1,200 frames, so it has the
+# work of road48 without its idle shops), limits-mix and limits-shops (levels at the validator's
+# limits; SHOPS=100 BUYERS=400 by default). Items cycle through the six bundled goods.
 make_level() {
     awk -v kind="$1" -v shops="${SHOPS:-100}" -v buyers="${BUYERS:-400}" 'BEGIN {
         split("Tomatoes Milk Bread Juice Apples Cheese", item, " ")
         n = 0; holes = ""
-        if (kind == "road6" || kind == "road48") {
+        if (kind == "road6" || kind == "road48" || kind == "road48near") {
             shops = (kind == "road6") ? 6 : 48
-            for (i = 0; i < shops; ++i)
+            for (i = 0; i < (kind == "road48near" ? 3 : shops); ++i)
                 obj[n++] = sprintf("{\"type\": \"shop\", \"z\": %.2f, \"side\": \"%s\", \"item\": \"%s\"}",
                                    40 + i * 3900 / shops, (i % 2) ? "right" : "left", item[i % 6 + 1])
             # The same buyers, obstacles and cash on both roads.
