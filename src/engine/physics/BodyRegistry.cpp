@@ -217,8 +217,8 @@ std::uint64_t BodyRegistry::ChainVersion(const Collider::Impl& c, const Rigidbod
     return v;
 }
 
-void BodyRegistry::Rebind(const std::vector<Collider::Impl*>& which) {
-    for (Collider::Impl* c : which) {
+void BodyRegistry::Rebind() {
+    for (Collider::Impl* c : queuedColliders) {
         const std::uint64_t sig = ChainSignature(c->owner->GetTransform());
         if (sig == c->chainSignature && c->role != Role::None) continue;
         c->chainSignature = sig;
@@ -479,19 +479,14 @@ void BodyRegistry::Refilter() {
 }
 
 // Prepare and the syncs visit only what was queued: what moved (its transform told it), was
-// registered, or changed its shape or motion. The queues are taken in registration order, the
-// order in which a visit of everything would have found them, so Bullet sees the same calls.
-template <class T>
-static bool ById(const T* x, const T* y) {
-    return x->id < y->id;
-}
+// registered, or changed its shape, layer or motion. The queues are taken in registration order.
 
 void BodyRegistry::Prepare() {
     added = 0;
-    std::sort(queuedColliders.begin(), queuedColliders.end(), ById<Collider::Impl>);
+    std::sort(queuedColliders.begin(), queuedColliders.end(), ByRegistration);
     const std::uint64_t hv = scene.HierarchyVersion();
     if (rebindQueued || hv != hierarchyVersion) {
-        Rebind(queuedColliders);
+        Rebind();
         rebindQueued = false;
         hierarchyVersion = hv;
     }
@@ -512,12 +507,10 @@ void BodyRegistry::Prepare() {
         c->layer = layer;
         if (c->shapeDirty) {
             BuildShape(*c);
-            if (c->role == Role::Child) {
-                c->body->shapeDirty = true;
-                Queue(*c->body);
-            } else {
+            if (c->role == Role::Child)
+                c->body->shapeDirty = true;  // and queued below
+            else
                 Reshape(*c);
-            }
         } else if (layerChanged && c->object) {
             Readd(*c);
         }
@@ -529,7 +522,7 @@ void BodyRegistry::Prepare() {
             }
         }
     }
-    std::sort(queuedBodies.begin(), queuedBodies.end(), ById<Rigidbody::Impl>);
+    std::sort(queuedBodies.begin(), queuedBodies.end(), ByRegistration);
     for (Rigidbody::Impl* b : queuedBodies) {
         const int layer = b->holder->Layer();
         if (layer != b->layer) {
@@ -557,7 +550,7 @@ void BodyRegistry::Prepare() {
 }
 
 void BodyRegistry::SyncQueuedTriggers() {
-    std::sort(queuedColliders.begin(), queuedColliders.end(), ById<Collider::Impl>);
+    std::sort(queuedColliders.begin(), queuedColliders.end(), ByRegistration);
     for (Collider::Impl* c : queuedColliders)
         if (c->role == Role::Trigger) SyncObject(*c);
 }

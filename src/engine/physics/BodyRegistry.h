@@ -28,9 +28,9 @@ struct BodyRegistry {
     /// A hash of the transforms from `t` up to the root: changes when any of them is re-parented.
     static std::uint64_t ChainSignature(const Transform& t);
     static std::uint64_t ChainVersion(const Collider::Impl& c, const Rigidbody::Impl& b);
-    /// Binds these colliders (the queued ones: a re-parent moves every transform under it) to
-    /// their nearest body again where their chain of parents changed or they were asked to be.
-    void Rebind(const std::vector<Collider::Impl*>& which);
+    /// Binds the queued colliders (a re-parent moves every transform under it) to their nearest
+    /// body again where their chain of parents changed or they were asked to be.
+    void Rebind();
     void Detach(Collider::Impl& c);
     void Attach(Collider::Impl& c, Role role, Rigidbody::Impl* b);
     void CheckCapacity() const;

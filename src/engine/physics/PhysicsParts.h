@@ -95,6 +95,10 @@ inline bool SamePose(const btTransform& a, const btTransform& b) {
 
 enum class Role { None, Static, Trigger, Child };
 
+/// Registration order of colliders and bodies (ids grow with it): the order a pass over every one
+/// meets them in, kept by the passes that visit only some, so Bullet sees the same calls.
+inline constexpr auto ByRegistration = [](const auto* x, const auto* y) { return x->id < y->id; };
+
 // ---------------------------------------------------------------------------------------------
 // Each is a watch on its transform: a move queues it for the next sync (BodyRegistry::Queue).
 struct Collider::Impl final : TransformWatch {

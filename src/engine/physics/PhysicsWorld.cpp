@@ -107,8 +107,7 @@ void PhysicsWorld::Impl::DropFromStep(Rigidbody::Impl& b) {
 void PhysicsWorld::Impl::Step(float dt) {
     registry.Prepare();
     if (!steppingSorted) {
-        std::sort(stepping.begin(), stepping.end(),
-                  [](const Rigidbody::Impl* x, const Rigidbody::Impl* y) { return x->id < y->id; });
+        std::sort(stepping.begin(), stepping.end(), ByRegistration);
         steppingSorted = true;
     }
     riders.UpdateCarriers();

@@ -150,10 +150,10 @@ void TriggerTracker::Evaluate() {
     TriggersLook(everyTrigger, hits, cur);
     if (!everyTrigger) MovedSolidsLook(hits, cur);
     // Only a touched body can have moved since the last judgement, and only one that moved can
-    // have swept through something.
-    std::vector<Rigidbody::Impl*> moved = w.registry.touchedBodies;
+    // have swept through something. Cleared before the overlaps are told: what a handler moves
+    // is judged next time.
+    SortAndSweep(cur, w.registry.touchedBodies);
     w.registry.ClearTouched();
-    SortAndSweep(cur, moved);
     ApplyOverlaps(cur);
 }
 
@@ -231,9 +231,7 @@ void TriggerTracker::SortAndSweep(std::vector<Pair>& cur, std::vector<Rigidbody:
                           [](const Pair& x, const Pair& y) { return x.key == y.key; }),
               cur.end());
     std::vector<Pair> found;
-    // In registration order, as a pass over every body would meet them.
-    std::sort(moved.begin(), moved.end(),
-              [](const Rigidbody::Impl* x, const Rigidbody::Impl* y) { return x->id < y->id; });
+    std::sort(moved.begin(), moved.end(), ByRegistration);
     for (Rigidbody::Impl* b : moved) Sweep(*b, cur, found);
     if (!found.empty()) {
         cur.insert(cur.end(), found.begin(), found.end());

@@ -127,12 +127,9 @@ void DrawList::AddRenderers(std::span<MeshRenderer* const> renderers, const Frus
         glm::mat4 model = r->GetTransform().LocalToWorldMatrix();
         if (size != vec3(1)) model = glm::scale(model, size);
         if (frustum || veil) {
-            vec3 c = vec3(model * vec4(mesh->BoundsCenter(), 1));
-            float scale = std::max({glm::length(vec3(model[0])), glm::length(vec3(model[1])),
-                                    glm::length(vec3(model[2]))});
-            float radius = mesh->BoundsRadius() * scale;
-            if (frustum && !frustum->Intersects(c, radius)) continue;
-            if (veil && veil->Hides(c, radius)) continue;
+            const BoundingSphere b = BoundingSphere::Of(*mesh, model);
+            if (frustum && !frustum->Intersects(b.center, b.radius)) continue;
+            if (veil && veil->Hides(b.center, b.radius)) continue;
         }
         TextureRef texture = m.MainTexture().empty() ? nullptr : sprites.Get(m.MainTexture());
         BatchState s{mesh.get(), texture.get(), m.Transparent(), m.Unlit(), m.DoubleSided()};

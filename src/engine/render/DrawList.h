@@ -3,6 +3,7 @@
 // array, cut into batches that share a mesh, a texture and material state. Built on the CPU, so
 // it can be checked without a GPU.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <glm/geometric.hpp>
@@ -56,6 +57,18 @@ public:
 
 private:
     std::array<vec4, 6> _planes;
+};
+
+/// The sphere a mesh drawn with `model` (its size already folded in) lies in, in world space: what
+/// culling tests.
+struct BoundingSphere {
+    vec3 center{0};
+    float radius = 0;
+    static BoundingSphere Of(const Mesh& mesh, const glm::mat4& model) {
+        const float scale = std::max({glm::length(vec3(model[0])), glm::length(vec3(model[1])),
+                                      glm::length(vec3(model[2]))});
+        return {vec3(model * vec4(mesh.BoundsCenter(), 1)), mesh.BoundsRadius() * scale};
+    }
 };
 
 /// Where the fog hides the world in the sky's own colour: a surface wholly beyond `distance`

@@ -67,13 +67,11 @@ void RendererGrid::Place(MeshRenderer& r, MeshLibrary& meshes) {
     vec3 center(0);
     float radius = 0;
     if (mesh && !mesh->Indices().empty()) {
-        // The bounding sphere the draw list tests (DrawList::AddRenderers).
+        // The sphere the draw list tests.
         if (size != vec3(1)) model = glm::scale(model, size);
-        const vec3 c = vec3(model * vec4(mesh->BoundsCenter(), 1));
-        radius = mesh->BoundsRadius() *
-                 std::max({glm::length(vec3(model[0])), glm::length(vec3(model[1])),
-                           glm::length(vec3(model[2]))});
-        if (!(radius <= CellSize) || !CubeOf(c, key, center)) key = Wide;
+        const BoundingSphere b = BoundingSphere::Of(*mesh, model);
+        radius = b.radius;
+        if (!(radius <= CellSize) || !CubeOf(b.center, key, center)) key = Wide;
     }
     if (key != r._gridKey) {
         Leave(r);

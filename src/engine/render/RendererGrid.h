@@ -31,7 +31,6 @@ public:
     /// still tests each one: a cube is kept whole.
     void Collect(MeshLibrary& meshes, const Frustum* frustum, const FogVeil* veil,
                  std::vector<MeshRenderer*>& out);
-    std::size_t CellCount() const { return _cells.size(); }
 
     struct Cell {
         vec3 center{0};
